@@ -1,0 +1,27 @@
+# Sourced by the scripts that run programs under Wine. Makes a fresh Wine prefix inside the
+# build folder and keeps one wineserver alive for the run; wine_env_end stops that server.
+#   usage: source scripts/wine-env.sh <build folder>
+
+export WINEPREFIX="$1/wineprefix"
+export WINEDEBUG=-all
+# No Mono/Gecko installers, and no crash dialog that could hang a run under Xvfb.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+# Wine's ANSI code page follows LANG: 936 (GBK), the one the product is made for.
+export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
+
+wine_env_begin() {
+    rm -rf "$WINEPREFIX"
+    echo "[wine] making a fresh prefix in $WINEPREFIX"
+    wineserver -p
+    wineboot -i >"$WINEPREFIX.boot.log" 2>&1
+    # The skins name Windows' CJK faces; map them to the installed WenQuanYi font.
+    local face
+    for face in "Microsoft YaHei" "微软雅黑" "SimSun" "宋体" "NSimSun" "新宋体" "SimHei" "黑体"; do
+        wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d "WenQuanYi Micro Hei" /f \
+            >>"$WINEPREFIX.boot.log" 2>&1
+    done
+}
+
+wine_env_end() {
+    wineserver -k 2>/dev/null || true
+}
