@@ -221,6 +221,4 @@ done
 
 touch "$prefix/.complete"
 rm -rf "$work"
-# Older prefixes belong to older recipes.
-find "$root" -maxdepth 1 -name 'prefix-*' ! -name "prefix-$recipe" -exec rm -rf {} + 2>/dev/null || true
 say "prefix ready in $(( $(date +%s) - start )) s: $prefix"
