@@ -2,14 +2,10 @@
 #define CURL_DISABLE_DEPRECATION
 #include "HttpTransfer.h"
 
+#include "ContentRange.h"
 #include "TextHelpers.h"
 
 #include <windows.h>
-
-#include <stdio.h>
-#include <string.h>
-
-#include <string>
 
 namespace {
 
@@ -20,19 +16,13 @@ constexpr DWORD kSizeRetryDelayMs = 200;
 
 size_t DiscardHeaders(const void*, size_t size, size_t count, void*) { return size * count; }
 
-// The total of a "Content-Range: bytes */N" header (a 416 answer), -1 until one arrives.
+// Keeps the total of a 416 answer's "Content-Range: bytes */N".
 size_t ReadUnsatisfiedRange(const char* header, size_t size, size_t count, curl_off_t* total)
 {
-    const size_t length = size * count;
-    static const char kName[] = "content-range:";
-    const size_t nameLength = sizeof kName - 1;
-    if (length > nameLength && _strnicmp(header, kName, nameLength) == 0) {
-        const std::string value(header + nameLength, length - nameLength);
-        long long n = -1;
-        if (sscanf(value.c_str(), " bytes */%lld", &n) == 1)
-            *total = n;
-    }
-    return length;
+    long long n;
+    if (UnsatisfiedRangeTotal(header, size * count, n))
+        *total = n;
+    return size * count;
 }
 
 }  // namespace
