@@ -15,10 +15,12 @@ CppSQLite3FormatText::~CppSQLite3FormatText()
 
 const char* CppSQLite3FormatText::Format(const char* format, ...)
 {
-    sqlite3_free(text_);
     va_list args;
     va_start(args, format);
-    text_ = sqlite3_vmprintf(format, args);
+    char* text = sqlite3_vmprintf(format, args);
     va_end(args);
+    // Released only now, since the arguments may include the previous text.
+    sqlite3_free(text_);
+    text_ = text;
     return text_;
 }

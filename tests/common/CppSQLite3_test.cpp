@@ -588,6 +588,7 @@ TEST_F(Sqlite, FormatTextUsesSqlitesFormatter)
     EXPECT_STREQ(sql.Format("values(%Q, %d, '%q')", static_cast<const char*>(nullptr), 7, "a'b"),
                  "values(NULL, 7, 'a''b')");
     EXPECT_STREQ(sql.Text(), "values(NULL, 7, 'a''b')");
+    EXPECT_STREQ(sql.Format("%s;", sql.Text()), "values(NULL, 7, 'a''b');");  // the previous text as argument
 }
 
 // ---- table ----
