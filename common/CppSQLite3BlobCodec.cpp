@@ -112,7 +112,7 @@ unsigned char* CppSQLite3BlobCodec::AllocateBytes(int n)
         throw CppSQLite3Exception(kCppSqliteError, "Cannot allocate memory");
     buffer_ = buffer;
     byteLength_ = n;
-    bufferLength_ = static_cast<int>(length);
+    bufferLength_ = length;
     isEncoded_ = false;
     return buffer_;
 }
