@@ -62,7 +62,8 @@ TEST_P(CrashOnAnyThread, LeavesExactlyOneDumpAndEndsWithTheExceptionCode)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CrashOnAnyThread,
-                         ::testing::Values(CrashCase{"worker"}, CrashCase{"main"}, CrashCase{"two"}));
+                         ::testing::Values(CrashCase{"worker"}, CrashCase{"main"}, CrashCase{"two"}),
+                         [](const ::testing::TestParamInfo<CrashCase>& info) { return std::string(info.param.mode); });
 
 TEST_F(CrashHandler, AProgramThatDoesNotCrashLeavesNoDump)
 {

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <locale.h>
+#include <stdio.h>
 
 #include <ostream>
 #include <string>
@@ -54,7 +55,12 @@ INSTANTIATE_TEST_SUITE_P(Table, CodePointToNarrowCases, ::testing::Values(
     CodePointCase{0xFFFF, "\xEF\xBF\xBF"},
     CodePointCase{0x1F600, "\xF0\x9F\x98\x80"},
     CodePointCase{0x10FFFF, "\xF4\x8F\xBF\xBF"},
-    CodePointCase{0x110000, ""}));
+    CodePointCase{0x110000, ""}),
+    [](const ::testing::TestParamInfo<CodePointCase>& info) {
+        char name[16];
+        snprintf(name, sizeof name, "U%04X", info.param.codePoint);
+        return std::string(name);
+    });
 
 TEST(CodePointToNarrow, LeavesTheProcessLocaleAlone)
 {
@@ -100,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ParseJsonStrings, ::testing::Values(
     ParseCase{"EscapedBackslashBeforeU", R"({"k":"\\u4e2d"})", "\\u4e2d"},
     ParseCase{"RawGbkKept", "{\"k\":\"\xD6\xD0\"}", "\xD6\xD0"},
     ParseCase{"RawUtf8Kept", "{\"k\":\"\xE4\xB8\xAD\"}", "\xE4\xB8\xAD"},
-    ParseCase{"QuoteInACommentStartsNoString", "{/* \" */ \"k\":\"\\u4e2d\" // \"\n}", "\xD6\xD0"}));
+    ParseCase{"QuoteInACommentStartsNoString", "{/* \" */ \"k\":\"\\u4e2d\" // \"\n}", "\xD6\xD0"}),
+    [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.label); });
 
 TEST(ParseJson, DecodesMemberNamesAndNestedValues)
 {
@@ -135,6 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ParseJsonFailures, ::testing::Values(
     BadCase{"ShortEscape", R"({"k":"\u4e2"})"},
     BadCase{"NotJson", "login failed"},
     BadCase{"Unterminated", R"({"k":"\u4e2d)"},
-    BadCase{"Empty", ""}));
+    BadCase{"Empty", ""}),
+    [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -42,9 +42,11 @@ INSTANTIATE_TEST_SUITE_P(Table, UrlEncodeCases, ::testing::Values(
     EncodeCase{"PercentAndPlus", "%+", "%25%2B"},
     EncodeCase{"WholeRequestPath", "pc/login/username/u/password/p w", "pc%2Flogin%2Fusername%2Fu%2Fpassword%2Fp+w"},
     EncodeCase{"GbkBytesUpperHex", "\xD6\xD0\xCE\xC4", "%D6%D0%CE%C4"},
-    EncodeCase{"ControlAndNul", std::string("\x01\x7F\0", 3), "%01%7F%00"}));
+    EncodeCase{"ControlAndNul", std::string("\x01\x7F\0", 3), "%01%7F%00"}),
+    [](const ::testing::TestParamInfo<EncodeCase>& info) { return std::string(info.param.label); });
 
 struct HexCase {
+    const char* label;
     const wchar_t* text;
     bool upperHex;
 };
@@ -62,13 +64,14 @@ TEST_P(IsUpperHexCases, AcceptsOnlyDigitsAndUpperCaseAToF)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, IsUpperHexCases, ::testing::Values(
-    HexCase{L"", true},
-    HexCase{L"1A2B", true},
-    HexCase{L"0123456789ABCDEF", true},
-    HexCase{L"1a2B", false},
-    HexCase{L"G", false},
-    HexCase{L"12 ", false},
-    HexCase{L"\xFF21", false}));  // full-width A
+    HexCase{"Empty", L"", true},
+    HexCase{"UpperHex", L"1A2B", true},
+    HexCase{"AllDigits", L"0123456789ABCDEF", true},
+    HexCase{"LowerCaseLetter", L"1a2B", false},
+    HexCase{"LetterAfterF", L"G", false},
+    HexCase{"TrailingBlank", L"12 ", false},
+    HexCase{"FullWidthA", L"\xFF21", false}),
+    [](const ::testing::TestParamInfo<HexCase>& info) { return std::string(info.param.label); });
 
 TEST(GetExeDir, IsTheProgramFolderWithoutTrailingBackslash)
 {

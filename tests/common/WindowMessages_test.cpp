@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
 
 namespace {
 
@@ -59,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(All, WindowMessageNumbers, ::testing::Values(
     MESSAGE_CASE(WM_APPUI_PHONE_INSTALL_FAILED, 1730),
     MESSAGE_CASE(WM_APPUI_TILE_ADDED, 1731),
     MESSAGE_CASE(VELLAPPUI_AndroidvmCheck, 1732),
-    MESSAGE_CASE(RENOVEL_return, 1824)));
+    MESSAGE_CASE(RENOVEL_return, 1824)),
+    [](const ::testing::TestParamInfo<MessageCase>& info) { return std::string(info.param.name); });
 
 #undef MESSAGE_CASE
 
