@@ -3,6 +3,7 @@
 #include <locale.h>
 #include <stdarg.h>
 #include <stdlib.h>
+#include <string.h>
 #include <time.h>
 #include <wchar.h>
 
@@ -49,6 +50,50 @@ std::wstring ClaimFileName(const std::wstring& folder)
     }
     return std::wstring(base) + L".log";
 }
+
+// Writes the ANSI code page whatever locale the process has. With the run-time library's "C"
+// locale, which the writer itself sets after each opening, the standard conversion fails on
+// the first character outside ASCII and leaves the stream unusable, losing that line, the
+// lines still buffered and every later one; here such a character becomes the code page's
+// default character instead.
+class AnsiCodecvt : public std::codecvt<wchar_t, char, std::mbstate_t> {
+protected:
+    result do_out(state_type&, const wchar_t* from, const wchar_t* fromEnd, const wchar_t*& fromNext, char* to,
+                  char* toEnd, char*& toNext) const override
+    {
+        fromNext = from;
+        toNext = to;
+        while (fromNext < fromEnd) {
+            int units = 1;
+            if (IS_HIGH_SURROGATE(*fromNext)) {
+                if (fromNext + 1 == fromEnd)
+                    return partial;  // the pair's second half comes with the next call
+                if (IS_LOW_SURROGATE(fromNext[1]))
+                    units = 2;
+            }
+            char bytes[8];
+            int length = WideCharToMultiByte(CP_ACP, 0, fromNext, units, bytes, sizeof bytes, nullptr, nullptr);
+            if (length <= 0) {
+                bytes[0] = '?';
+                length = 1;
+            }
+            if (toEnd - toNext < length)
+                return partial;
+            memcpy(toNext, bytes, static_cast<size_t>(length));
+            toNext += length;
+            fromNext += units;
+        }
+        return ok;
+    }
+    result do_unshift(state_type&, char* to, char*, char*& toNext) const override
+    {
+        toNext = to;
+        return noconv;
+    }
+    int do_encoding() const noexcept override { return 0; }
+    bool do_always_noconv() const noexcept override { return false; }
+    int do_max_length() const noexcept override { return 4; }
+};
 
 // MinGW's std::locale("") throws for any environment locale other than C, so the user's
 // default is set in the run-time library directly; it cannot fail loudly.
@@ -115,6 +160,7 @@ void CLog::OpenFile()
         lineCount_ = 0;
         const std::wstring path = ClaimFileName(GetExeFolder());
         stream_ = std::make_unique<std::wofstream>();
+        stream_->imbue(std::locale(std::locale::classic(), new AnsiCodecvt));
         SetUserDefaultLocale();
         stream_->open(path.c_str(), std::ios::out);
         SetClassicLocale();

@@ -8,6 +8,7 @@
 //                        threads saw different instances
 //   format               one line with a text and a number argument, one with an over-long
 //                        format
+//   text                 lines with Chinese, a character code page 936 lacks, and then ASCII
 //   locale               sets the user's default locale and a nameless C++ global locale,
 //                        opens the log, writes the run-time and C++ locale names after it
 //   sleep                waits until it is ended
@@ -85,6 +86,15 @@ int Format()
     return 0;
 }
 
+int Text()
+{
+    CLog::Instance();
+    CLog::AgentLog(L"%s", L"\x4E2D\x6587");
+    CLog::AgentLog(L"%s thai", L"\x0E01");
+    CLog::AgentLog(L"after");
+    return 0;
+}
+
 int Locale()
 {
     setlocale(LC_ALL, "");
@@ -112,6 +122,8 @@ int main(int argc, char** argv)
         return Threads(atoi(argv[2]), atoi(argv[3]));
     if (mode == "format")
         return Format();
+    if (mode == "text")
+        return Text();
     if (mode == "locale")
         return Locale();
     if (mode == "sleep") {

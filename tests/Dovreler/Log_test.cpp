@@ -127,6 +127,25 @@ TEST_F(LogWriter, ArgumentsAreDataAndAnOverLongFormatIsCutUnformatted)
     EXPECT_EQ(payloads[1], longFormat.substr(0, 1023 - 15));
 }
 
+// The run-time library's locale is "C" after each opening; text outside ASCII must not break
+// the stream. It is written in the ANSI code page.
+TEST_F(LogWriter, TextOutsideAsciiIsWrittenInTheAnsiCodePage)
+{
+    ASSERT_EQ(GetACP(), 936u);
+    ASSERT_EQ(Run("text"), 0u);
+    const auto files = LogFiles();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(Payloads(files.begin()->second), (std::vector<std::string>{"\xD6\xD0\xCE\xC4", "? thai", "after"}));
+}
+
+// A file named "log" stands where the folder should be: the lines are dropped, silently.
+TEST_F(LogWriter, LinesAreDroppedWhenTheFolderCannotBeMade)
+{
+    WriteFileBytes(LogFolder(), "not a folder");
+    EXPECT_EQ(Run("lines 7"), 0u);
+    EXPECT_EQ(ReadFileBytes(LogFolder()), "not a folder");
+}
+
 TEST_F(LogWriter, EveryFifthLineIsOnDiskWhenTheCallReturns)
 {
     ChildProcess child(helper_, "steps");
