@@ -79,11 +79,11 @@ constexpr UINT WM_OPEN_REGISTER_PAGE = WM_USER + 320;
 // lParam: wchar_t[260] heap password, or 0; the receiver frees both.
 constexpr UINT WM_LOGIN_DONE = WM_USER + 321;
 
-// P at start-up and by the boss-key dialog. wParam: virtual-key code; lParam: 0. The hot key
-// is registered with this number as its id.
+// P at start-up and by the boss-key dialog. wParam: virtual-key code, also the hot key's id;
+// lParam: 0.
 constexpr UINT WM_SET_BOSS_KEY = WM_USER + 350;
 
-// P by the boss-key dialog. wParam: hot-key id; lParam: 0.
+// P by the boss-key dialog. wParam: hot-key id (the virtual-key code); lParam: 0.
 constexpr UINT WM_CLEAR_BOSS_KEY = WM_USER + 351;
 
 // P by the connectivity check thread. wParam 0, lParam 0.
