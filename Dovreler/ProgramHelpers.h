@@ -1,4 +1,4 @@
-// Small helpers that the main program's parts share: the program folder, two text tests and
+// Small helpers shared across the main program: the program folder, two text tests and
 // encoders, and ending processes by file name.
 #pragma once
 
