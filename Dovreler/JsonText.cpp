@@ -40,8 +40,8 @@ std::string ToGbk(unsigned codePoint)
     const wchar_t unit = static_cast<wchar_t>(codePoint);
     char bytes[5];
     BOOL usedDefault = FALSE;
-    const int written =
-        WideCharToMultiByte(kChineseCodePage, WC_NO_BEST_FIT_CHARS, &unit, 1, bytes, sizeof bytes, nullptr, &usedDefault);
+    const int written = WideCharToMultiByte(kChineseCodePage, WC_NO_BEST_FIT_CHARS, &unit, 1, bytes, sizeof bytes,
+                                            nullptr, &usedDefault);
     if (written <= 0 || usedDefault)
         return std::string();
     return std::string(bytes, static_cast<size_t>(written));

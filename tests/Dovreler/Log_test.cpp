@@ -20,7 +20,9 @@ namespace {
 
 // "H:M:S -- " unpadded, then the writer's own tag.
 const std::regex kLine(R"(^(0|[1-9]\d?):(0|[1-9]\d?):(0|[1-9]\d?) -- CLog::AgentLog:(.*)$)");
-const std::regex kFileName(R"(^\d{4}-([1-9]|1[0-2])-([1-9]|[12]\d|3[01])_(0|[1-9]\d?)-(0|[1-9]\d?)-(0|[1-9]\d?)_zorb(\.\d+)?\.log$)");
+// Y-M-D_h-m-s_zorb.log unpadded; a second file of the same second gets ".2", ".3" ...
+const std::regex kFileName(R"(^\d{4}-([1-9]|1[0-2])-([1-9]|[12]\d|3[01]))"
+                           R"(_(0|[1-9]\d?)-(0|[1-9]\d?)-(0|[1-9]\d?)_zorb(\.\d+)?\.log$)");
 
 class LogWriter : public ::testing::Test {
 protected:
@@ -179,9 +181,11 @@ TEST_F(LogWriter, TheLine2001StartsANewFileAndNoFileIsLost)
     for (const auto& file : LogFiles()) {
         EXPECT_TRUE(std::regex_match(file.first, kFileName)) << file.first;
         contents.push_back(Payloads(file.second));
+        ASSERT_FALSE(contents.back().empty()) << file.first;
     }
+    const auto firstLine = [](const std::vector<std::string>& lines) { return std::stoi(lines.front().substr(5)); };
     std::sort(contents.begin(), contents.end(),
-              [](const auto& a, const auto& b) { return std::stoi(a.front().substr(5)) < std::stoi(b.front().substr(5)); });
+              [&](const auto& a, const auto& b) { return firstLine(a) < firstLine(b); });
     ASSERT_EQ(contents.size(), 3u);
     EXPECT_EQ(contents[0], Numbered("line ", 1, 2000));
     EXPECT_EQ(contents[1], Numbered("line ", 2001, 4000));

@@ -132,7 +132,8 @@ TEST_F(VellConfigTest, OverLongValuesAreCutToTheirReadSize)
 {
     const std::string longValue(300, 'n');
     WriteFileBytes(file_, "[UserName]\r\nname=" + longValue + "\r\n[BossNum]\r\nnumber=12345678901234567890\r\n"
-                          "[SimulatorVersion]\r\nvalue=" + longValue + "\r\n[AutoLogin]\r\nvalue=" + longValue + "\r\n");
+                          "[SimulatorVersion]\r\nvalue=" + longValue + "\r\n[AutoLogin]\r\nvalue=" + longValue +
+                          "\r\n");
     EXPECT_EQ(config_.UserName(), std::wstring(99, L'n'));
     EXPECT_EQ(config_.BossNum(), L"123456789012345");
     EXPECT_EQ(config_.SimulatorVersionA(), std::string(99, 'n'));
@@ -142,7 +143,8 @@ TEST_F(VellConfigTest, OverLongValuesAreCutToTheirReadSize)
 
 TEST_F(VellConfigTest, BinaryValuesReadAsTextAndTurnNoSwitchOn)
 {
-    const char raw[] = "[AutoLogin]\r\nvalue=\x01\x80\xFF" "true\r\n[Psd]\r\nvalue=\x81\xFE\x02\r\n[BossKey]\r\nkey=tr\0ue\r\n";
+    const char raw[] = "[AutoLogin]\r\nvalue=\x01\x80\xFF" "true\r\n[Psd]\r\nvalue=\x81\xFE\x02\r\n"
+                       "[BossKey]\r\nkey=tr\0ue\r\n";
     WriteFileBytes(file_, std::string(raw, sizeof raw - 1));
     EXPECT_FALSE(CVellConfig::IsTrue(config_.AutoLogin()));
     EXPECT_FALSE(config_.Password().empty());
