@@ -337,7 +337,7 @@ std::wstring DecodeEntities(const std::wstring& text)
     std::wstring out = text.substr(0, first);
     for (size_t i = first; i < text.size(); ++i) {
         const size_t semi = text[i] == L'&' ? text.find(L';', i + 1) : std::wstring::npos;
-        if (semi == std::wstring::npos || semi - i > 10 || semi == i + 1) {
+        if (semi == std::wstring::npos || semi - i > 32 || semi == i + 1) {
             out += text[i];
             continue;
         }

@@ -100,8 +100,9 @@ void PageFetch::RunHttp()
 
     DWORD status = 0;
     DWORD size = sizeof status;
-    if (!HttpQueryInfoW(request.Get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr)) {
-        result_.error = ErrorText(L"服务器的回答无法读取", GetLastError());
+    if (!HttpQueryInfoW(request.Get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr) ||
+        status < 100) {  // a connection closed without an answer has no status
+        result_.error = L"服务器没有回答";
         return;
     }
     wchar_t type[256] = {};
