@@ -31,6 +31,7 @@ const LiteralCase kLiteralCases[] = {
     {"windowPrefixAndReturn", "return window.jsCallBackPc('x', '')", L"x", L""},
     {"blanksAndComments", "  /* c */ jsCallBackPc ( 'a' , 'b' ) ; // done", L"a", L"b"},
     {"lineContinuation", "jsCallBackPc('a\\\nb')", L"ab", L"undefined"},
+    {"label", "javascript:jsCallBackPc('login')", L"login", L"undefined"},
 };
 
 class Literals : public ViewTest, public ::testing::WithParamInterface<LiteralCase> {};
@@ -147,6 +148,17 @@ TEST_F(ViewTest, InlineScriptCanNavigateAfterTheLoad)
     EXPECT_STREQ(view->GetTitle(), L"target");
     ASSERT_EQ(RecordedCalls().size(), 1u);
     EXPECT_EQ(RecordedCalls()[0].pageUrl, FileUrl(dir.File("target.html")));
+}
+
+TEST_F(ViewTest, JavascriptAddressRunsInTheShownPage)
+{
+    ASSERT_TRUE(LoadPage("shown.html", "<title>shown</title>"));
+    view->LoadUrl(L"javascript:jsCallBackPc('now')");
+    EXPECT_FALSE(view->IsLoading());
+    ASSERT_EQ(RecordedCalls().size(), 1u);
+    EXPECT_EQ(RecordedCalls()[0].first, L"now");
+    EXPECT_EQ(RecordedCalls()[0].pageUrl, FileUrl(dir.File("shown.html")));
+    EXPECT_STREQ(view->GetTitle(), L"shown");
 }
 
 TEST_F(ViewTest, ArgumentReadersAreSafeOutsideACall)

@@ -312,6 +312,10 @@ private:
     {
         if (Peek().kind != Token::Kind::Name)
             return false;
+        if (IsPunct(Peek(1), L':')) {  // a label, as in onclick="javascript:f('x')"
+            pos_ += 2;
+            return Statement(s);
+        }
         const std::wstring name = Peek().text;
         ++pos_;
         if (name == L"return") {
