@@ -93,7 +93,7 @@ TEST_F(ViewTest, MissingFileShowsTheErrorPage)
 
 TEST_F(ViewTest, UnsupportedAddressShowsTheErrorPage)
 {
-    view->LoadUrl(L"ftp://example/x");
+    view->LoadUrl(L"ftp://127.0.0.1/x");
     ASSERT_TRUE(WaitForLoad());
     EXPECT_STREQ(view->GetTitle(), L"无法打开网页");
     EXPECT_EQ(Count(IsLinkBlue), 0) << "no reload link for what cannot load";

@@ -56,10 +56,15 @@ std::shared_ptr<PageFetch> PageFetch::Start(const std::wstring& url)
 void PageFetch::Run()
 {
     try {
-        if (SchemeOf(url_) == UrlScheme::File)
+        const UrlScheme scheme = SchemeOf(url_);
+        if (scheme == UrlScheme::File) {
             RunFile();
-        else
+        } else if (scheme == UrlScheme::Http) {
             RunHttp();
+        } else {
+            result_.finalUrl = url_;
+            result_.error = L"不支持的地址";
+        }
     } catch (const std::exception&) {  // out of memory on a huge page
         result_.ok = false;
         result_.body.clear();

@@ -21,7 +21,7 @@ class PageFetch {
 public:
     static constexpr size_t kMaxBytes = 2 * 1024 * 1024;
 
-    // url: an http(s) URL ready for the request, or a file URL.
+    // url: an http(s) URL ready for the request, or a file URL; other schemes fail.
     static std::shared_ptr<PageFetch> Start(const std::wstring& url);
 
     bool Finished() const { return finished_.load(); }

@@ -32,7 +32,6 @@ public:
 
     void Build(const HtmlNode& root, int width, FontCache& fonts);
     int Height() const { return height_; }
-    const std::vector<LayoutBox>& Boxes() const { return boxes_; }
     const HtmlNode* TargetAt(int x, int y) const;  // document coordinates
     RECT BoundsOf(const HtmlNode* target) const;  // document coordinates; empty when none
 
