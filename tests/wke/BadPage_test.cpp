@@ -42,6 +42,7 @@ const BadPage kBadPages[] = {
     {"scriptNeverClosed", [] { return std::string("<title>t</title><script>jsCallBackPc('x'"); }, L"t"},
     {"deepNesting", [] { return "<title>deep</title>" + Repeat("<div><span><b>", 100000) + "深"; }, L"deep"},
     {"manyElements", [] { return "<title>many</title>" + Repeat("<span>字 </span><br>", 200000); }, L"many"},
+    {"longOrderedList", [] { return "<title>list</title><ol>" + Repeat("<li>项目", 60000) + "</ol>"; }, L"list"},
     {"oneHugeWord", [] { return "<title>word</title><p>" + std::string(5u << 20, 'w'); }, L"word"},
     {"nulAndControls", [] { return std::string("<title>a\0b\x01" "c</title><p>\0\0</p>", 30); }, L"a\uFFFDb\uFFFDc"},
     {"utf16WithBom", [] { return std::string("\xFF\xFE<\0t\0i\0t\0l\0e\0>\0-N\x87\x65", 20); }, L"中文"},

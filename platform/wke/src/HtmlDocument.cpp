@@ -282,8 +282,6 @@ private:
         } else if (tag == L"script") {
             if (node && !node->Attribute(L"src") && IsScriptType(node->Attribute(L"type")))
                 doc_.scripts.push_back(content);
-        } else if (tag == L"textarea" && node) {
-            tree_.Text(DecodeEntities(content));
         }
         if (node)
             tree_.CloseElement(node);

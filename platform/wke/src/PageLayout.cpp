@@ -157,10 +157,15 @@ public:
         if (OneOf(tag, {L"ul", L"ol", L"blockquote", L"dd"}) && left_ + kIndent < right_ - kIndent)
             left_ += kIndent;
         x_ = left_;
+        const bool list = tag == L"ul" || tag == L"ol";
+        if (list)
+            listItems_.push_back(tag == L"ol" ? 0 : -1);
         if (tag == L"li")
-            Text(ListMarker(n), style, nullptr);
+            Text(ListMarker(), style, nullptr);
         for (const auto& c : n.children)
             Node(*c, style, target);
+        if (list)
+            listItems_.pop_back();
         FlushLine();
         space_ = false;
         left_ = savedLeft;
@@ -177,18 +182,12 @@ private:
         int descent;
     };
 
-    static std::wstring ListMarker(const HtmlNode& li)
+    // A bullet, or the item's number inside an ordered list.
+    std::wstring ListMarker()
     {
-        if (!li.parent || li.parent->tag != L"ol")
+        if (listItems_.empty() || listItems_.back() < 0)
             return L"\u2022 ";
-        int number = 0;
-        for (const auto& sibling : li.parent->children) {
-            if (sibling->tag == L"li")
-                ++number;
-            if (sibling.get() == &li)
-                break;
-        }
-        return std::to_wstring(number) + L". ";
+        return std::to_wstring(++listItems_.back()) + L". ";
     }
 
     void Text(const std::wstring& raw, const TextStyle& style, const HtmlNode* target)
@@ -411,6 +410,7 @@ private:
     FontCache& fonts_;
     std::vector<LayoutBox>& boxes_;
     std::vector<Pending> line_;
+    std::vector<int> listItems_;  // per open list: items so far, -1 for a bulleted one
     int left_;
     int right_;
     int x_;
