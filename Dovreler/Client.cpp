@@ -115,32 +115,34 @@ bool CClient::StartClient(HWND owner, const wchar_t* address, int port, int conn
 void CClient::StopClient()
 {
     bool release = false;
+    ScopedHandle connectCopy;
     HANDLE connectThread = nullptr;
-    ScopedHandle duplicate;
     {
         std::lock_guard<std::mutex> guard(lock_);
-        if (!stopEvent_)
-            return;
-        release = !stopping_;
-        stopping_ = true;
-        SetEvent(stopEvent_.Get());
-        connectThread = connectThread_.Get();
-        if (!release) {
-            // The failure path closes the handle before its thread ends; wait on a copy.
-            HANDLE copy = nullptr;
-            DuplicateHandle(GetCurrentProcess(), connectThread, GetCurrentProcess(), &copy, 0, FALSE,
-                            DUPLICATE_SAME_ACCESS);
-            duplicate.Reset(copy);
-            connectThread = copy;
+        if (!connectThread_)
+            return;  // never started, or stopped
+        if (stopEvent_) {
+            release = !stopping_;
+            stopping_ = true;
+            SetEvent(stopEvent_.Get());
         }
+        // A copy, since a stop further up the stack may close the handle while this one waits.
+        HANDLE copy = nullptr;
+        DuplicateHandle(GetCurrentProcess(), connectThread_.Get(), GetCurrentProcess(), &copy, 0, FALSE,
+                        DUPLICATE_SAME_ACCESS);
+        connectCopy.Reset(copy);
+        connectThread = copy ? copy : connectThread_.Get();
     }
-    if (connectThread)
-        WaitHandlingSentMessages({connectThread}, INFINITE);
-    if (!release)
-        return;  // the connect thread's failure path has released, or a stop further up the stack will
-    EndConnections();
+    WaitHandlingSentMessages({connectThread}, INFINITE);
+    if (release)
+        EndConnections();
     std::lock_guard<std::mutex> guard(lock_);
-    ReleaseLocked();
+    if (release)
+        ReleaseLocked();
+    // Without a stop event the run is over: released here, or by its connect thread after a
+    // failed connect. Otherwise a stop further up the stack is still under way and ends it.
+    if (!stopEvent_)
+        connectThread_.Reset();
 }
 
 DWORD WINAPI CClient::ConnectThreadEntry(void* block)
@@ -294,7 +296,6 @@ void CClient::EndConnections()
 void CClient::ReleaseLocked()
 {
     receiveThreads_.clear();
-    connectThread_.Reset();
     records_.reset();
     stopEvent_.Reset();
     stopping_ = false;
@@ -310,5 +311,5 @@ void CClient::ReleaseAfterFailedConnect()
     }
     EndConnections();  // those made before the failed one
     std::lock_guard<std::mutex> guard(lock_);
-    ReleaseLocked();
+    ReleaseLocked();  // the thread's own handle stays: StopClient closes it once the thread has ended
 }

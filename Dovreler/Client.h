@@ -84,8 +84,8 @@ private:
     int port_ = 12345;
     int connectionCount_ = 1;
     std::vector<ScopedHandle> receiveThreads_;
-    ScopedHandle connectThread_;
-    ScopedHandle stopEvent_;  // present while the client is started
+    ScopedHandle connectThread_;  // closed by StopClient once the thread has ended
+    ScopedHandle stopEvent_;      // present while the client is started
     std::unique_ptr<ConnectionRecord[]> records_;
 
     // Guards the fields above from the connect thread's start on, and decides who releases.

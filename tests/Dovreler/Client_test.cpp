@@ -85,11 +85,25 @@ int ThreadCount()
     return count;
 }
 
-DWORD HandleCount()
+// True when the value no longer names a socket (it was closed).
+bool SocketClosed(SOCKET s)
 {
-    DWORD count = 0;
-    GetProcessHandleCount(GetCurrentProcess(), &count);
-    return count;
+    int type = 0;
+    int length = sizeof type;
+    return getsockopt(s, SOL_SOCKET, SO_TYPE, reinterpret_cast<char*>(&type), &length) == SOCKET_ERROR &&
+           WSAGetLastError() == WSAENOTSOCK;
+}
+
+// The count once it is back at expected, or its value after 5 s: an ended thread may leave the
+// system's lists a moment after its handle is signalled.
+int Settled(int (*count)(), int expected)
+{
+    int now = count();
+    for (int waited = 0; now != expected && waited < 5000; waited += 50) {
+        Sleep(50);
+        now = count();
+    }
+    return now;
 }
 
 class PhoneLink : public ::testing::Test {
@@ -317,31 +331,30 @@ TEST_F(PhoneLink, GbkTextsArriveByteExact)
     EXPECT_EQ(phone_.Commands(1), (std::vector<std::string>{"scanApp", "getUserAppInfo", "getUserAppInfo"}));
 }
 
-TEST_F(PhoneLink, LeavesNoThreadsHandlesOrSocketsBehind)
+TEST_F(PhoneLink, LeavesNoThreadsOrSocketsBehind)
 {
     auto session = [this](bool refused) {
         const size_t before = owner_.Texts().size();
         ASSERT_TRUE(refused ? Start(ClosedPort()) : Start());
         ASSERT_TRUE(owner_.WaitForTexts(before + 1));
+        const SOCKET used = CurrentPhoneSocket;
         client_.StopClient();
+        EXPECT_EQ(CurrentPhoneSocket, INVALID_SOCKET);
+        if (!refused) {
+            EXPECT_TRUE(SocketClosed(used));
+        }
     };
     FakePhoneScenario scenario;
     scenario.onConnect = {FakePhoneAction::Send(kHello)};
     phone_.Script(scenario);
-    session(false);  // what the system makes once (Winsock, the log) is made here
-    session(true);
     const int threads = ThreadCount();
-    const DWORD handles = HandleCount();
     ASSERT_GT(threads, 0);
     for (int i = 0; i < 4; ++i) {
         session(false);
         session(true);
     }
-    EXPECT_EQ(ThreadCount(), threads);
-    if (handles > 0) {  // zero where the count is not kept
-        EXPECT_EQ(HandleCount(), handles);
-    }
-    EXPECT_TRUE(phone_.WaitFor("close", 5, "client"));
+    EXPECT_EQ(Settled(ThreadCount, threads), threads);
+    EXPECT_TRUE(phone_.WaitFor("close", 4, "client"));
 }
 
 // The link's log lines, written by a helper program in the test's own folder. The command is

@@ -90,16 +90,16 @@ def check_actions(actions):
 
 
 class Scenario:
-    def __init__(self, spec=None):
-        spec = spec or {}
-        if not isinstance(spec, dict):
+    def __init__(self, fields=None):
+        fields = fields or {}
+        if not isinstance(fields, dict):
             raise ValueError("the scenario is a JSON object")
-        self.apps = [text_bytes(a, "an app") for a in spec.get("apps", [])]
-        self.end = text_bytes(spec.get("end", END_OF_LIST), "end")
-        self.on_connect = check_actions(spec.get("on_connect", []))
-        self.answer_delay_ms = int(spec.get("answer_delay_ms", 0))
-        self.close_after_answers = spec.get("close_after_answers")
-        self.refuse = bool(spec.get("refuse", False))
+        self.apps = [text_bytes(a, "an app") for a in fields.get("apps", [])]
+        self.end = text_bytes(fields.get("end", END_OF_LIST), "end")
+        self.on_connect = check_actions(fields.get("on_connect", []))
+        self.answer_delay_ms = int(fields.get("answer_delay_ms", 0))
+        self.close_after_answers = fields.get("close_after_answers")
+        self.refuse = bool(fields.get("refuse", False))
 
 
 class State:
@@ -119,8 +119,8 @@ class State:
                                 "connection": connection, "kind": kind, "data": data.decode("latin-1")})
             self.lock.notify_all()
 
-    def set_scenario(self, spec):
-        scenario = Scenario(spec)
+    def set_scenario(self, fields):
+        scenario = Scenario(fields)
         with self.lock:
             self.scenario = scenario
             self.events = []
