@@ -100,7 +100,6 @@ bool CClient::StartClient(HWND owner, const wchar_t* address, int port, int conn
     stopEvent_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!stopEvent_)
         return false;
-    // The thread takes the lock first, so it sees the handle stored.
     auto block = std::make_unique<CClient*>(this);
     const HANDLE thread = CreateThread(nullptr, 0, ConnectThreadEntry, block.get(), 0, nullptr);
     if (!thread) {
