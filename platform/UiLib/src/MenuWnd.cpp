@@ -127,6 +127,19 @@ LRESULT CMenuWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
             Close();
             return 0;
         }
+        if ((wParam == VK_DOWN || wParam == VK_UP) && menu_ != nullptr &&
+            (m_pm.GetFocus() == nullptr || m_pm.GetFocus()->GetInterface(L"MenuElement") == nullptr)) {
+            // Nothing lit yet: the arrows start at the first or the last element.
+            const int count = menu_->GetCount();
+            for (int i = 0; i < count; ++i) {
+                CControlUI* element = menu_->GetItemAt(wParam == VK_DOWN ? i : count - 1 - i);
+                if (element->IsVisible() && element->IsEnabled() && element->GetInterface(L"MenuElement") != nullptr) {
+                    m_pm.SetFocus(element);
+                    break;
+                }
+            }
+            return 0;
+        }
         break;
     default:
         break;
