@@ -12,7 +12,7 @@ set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=${DOVRELER_DEPS_ROOT:-${XDG_CACHE_HOME:-$HOME/.cache}/dovreler-deps}
-recipe=$(sha256sum "$here/deps.sh" "$here/../cmake/mingw-i686.cmake" | sha256sum | cut -c1-16)
+recipe=$(cat "$here/deps.sh" "$here/../cmake/mingw-i686.cmake" | sha256sum | cut -c1-16)
 prefix="$root/prefix-$recipe"
 jobs=${DOVRELER_JOBS:-$(nproc)}
 
