@@ -65,6 +65,13 @@ if ! locale -a 2>/dev/null | grep -qi '^zh_CN.utf8$'; then
     "${sudo[@]}" locale-gen >/dev/null
 fi
 
+# One build at a time per cache folder: runs from several checkouts share the prefix.
+mkdir -p "$root"
+exec 9>"$root/.lock"
+if ! flock -n 9; then
+    say "waiting for another build of the prefix to finish"
+    flock 9
+fi
 if [ -f "$prefix/.complete" ]; then
     say "prefix up to date: $prefix"
     exit 0
