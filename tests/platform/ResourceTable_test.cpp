@@ -5,6 +5,7 @@
 
 #include "ResourceTable.h"
 #include "support/ArscBuilder.h"
+#include "support/GuardedBuffer.h"
 
 namespace {
 
@@ -145,25 +146,28 @@ TEST(ResourceTable, ManifestReferenceTexts)
 }
 
 // Every cut of a valid table, and every single byte set to 0xFF, parses or fails without
-// reading outside the bytes.
+// reading outside the bytes: they end at a page that faults when touched.
 TEST(ResourceTable, DamagedTablesNeverReadOutside)
 {
     ArscBuilder arsc;
     const uint32_t label = arsc.String("string", 0, kDefault, "Game");
-    arsc.String("mipmap", 0, ArscConfig{480, "", 0}, "res/mipmap-xxhdpi/ic.png");
+    const uint32_t icon = arsc.String("mipmap", 0, ArscConfig{480, "", 0}, "res/mipmap-xxhdpi/ic.png");
     const std::string bytes = arsc.Build();
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
-        const std::string part = bytes.substr(0, cut);
+        const GuardedBuffer part(bytes.substr(0, cut));
         ResourceTable table;
-        EXPECT_FALSE(table.Parse(View(part))) << "cut at " << cut;
+        EXPECT_FALSE(table.Parse(ByteView(part.Data(), part.Size()))) << "cut at " << cut;
     }
     for (size_t at = 0; at < bytes.size(); ++at) {
-        std::string damaged = bytes;
-        damaged[at] = '\xFF';
+        std::string bad = bytes;
+        bad[at] = '\xFF';
+        const GuardedBuffer damaged(bad);
         ResourceTable table;
         std::string text;
-        if (table.Parse(View(damaged)))
+        if (table.Parse(ByteView(damaged.Data(), damaged.Size()))) {
             table.Label(label, text);
+            table.Icon(icon, AnyEntry, text);
+        }
     }
 }
 
