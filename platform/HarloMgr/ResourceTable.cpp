@@ -44,8 +44,6 @@ bool EndsWithXml(const std::string& path)
     return path.size() >= 4 && _stricmp(path.c_str() + path.size() - 4, ".xml") == 0;
 }
 
-const std::vector<ResValue> kNoValues;
-
 }  // namespace
 
 bool ParseAppReference(const std::string& text, uint32_t& id)
@@ -192,8 +190,9 @@ void ResourceTable::AddEntry(uint32_t id, ByteView type, size_t entriesStart, si
 
 const std::vector<ResValue>& ResourceTable::Values(uint32_t id) const
 {
+    static const std::vector<ResValue> none;
     const auto found = values_.find(id);
-    return found == values_.end() ? kNoValues : found->second;
+    return found == values_.end() ? none : found->second;
 }
 
 bool ResourceTable::Label(uint32_t id, std::string& utf8) const
