@@ -78,4 +78,11 @@ extern "C" int __cdecl QRmain(const char* text, const char* bitmapPath)
     });
 }
 
-static_assert(std::is_same<decltype(&QRmain), GlyphmintQRmainFn>::value, "QRmain differs from its declaration");
+// Each export has exactly the type that its callers declare.
+template <typename Expected, typename Actual>
+constexpr bool HasType(Actual)
+{
+    return std::is_same<Expected, Actual>::value;
+}
+
+static_assert(HasType<GlyphmintQRmainFn>(&QRmain), "QRmain differs from its declaration");

@@ -52,8 +52,8 @@ std::string BitmapOfModules(const std::string& darkModules, int width, int scale
             const bool dark = mx >= 0 && my >= 0 && mx < width && my < width &&
                               darkModules[static_cast<size_t>(my) * width + mx];
             const char value = dark ? '\0' : '\xFF';
-            row[static_cast<size_t>(x) * 3] = row[static_cast<size_t>(x) * 3 + 1] = row[static_cast<size_t>(x) * 3 + 2] =
-                value;
+            const size_t at = static_cast<size_t>(x) * 3;
+            row[at] = row[at + 1] = row[at + 2] = value;
         }
         bmp += row;
     }

@@ -514,18 +514,25 @@ int __cdecl InstallAndroidApp(const char* apkPath)
 
 }  // extern "C"
 
-static_assert(std::is_same<decltype(&GetHDiskMac), HarloGetHDiskMacFn>::value, "GetHDiskMac");
-static_assert(std::is_same<decltype(&GetWindowsVersion), HarloGetWindowsVersionFn>::value, "GetWindowsVersion");
-static_assert(std::is_same<decltype(&GetAndroidID), HarloGetAndroidIDFn>::value, "GetAndroidID");
-static_assert(std::is_same<decltype(&IsConnectPhone), HarloIsConnectPhoneFn>::value, "IsConnectPhone");
-static_assert(std::is_same<decltype(&GetPhoneBrand), HarloGetPhoneBrandFn>::value, "GetPhoneBrand");
-static_assert(std::is_same<decltype(&GetPhoneVersion), HarloGetPhoneVersionFn>::value, "GetPhoneVersion");
-static_assert(std::is_same<decltype(&GetDumpApkInfo), HarloGetDumpApkInfoFn>::value, "GetDumpApkInfo");
-static_assert(std::is_same<decltype(&ExportAndroidApkByPackageName), HarloExportAndroidApkByPackageNameFn>::value,
-              "ExportAndroidApkByPackageName");
-static_assert(std::is_same<decltype(&ExportAndroidApk), HarloExportAndroidApkFn>::value, "ExportAndroidApk");
-static_assert(std::is_same<decltype(&AdbRunCommand), HarloAdbRunCommandFn>::value, "AdbRunCommand");
-static_assert(std::is_same<decltype(&AdbPushFile), HarloAdbPushFileFn>::value, "AdbPushFile");
-static_assert(std::is_same<decltype(&AdbPullFile), HarloAdbPullFileFn>::value, "AdbPullFile");
-static_assert(std::is_same<decltype(&AdbServerStartEx), HarloAdbServerStartExFn>::value, "AdbServerStartEx");
-static_assert(std::is_same<decltype(&InstallAndroidApp), HarloInstallAndroidAppFn>::value, "InstallAndroidApp");
+// Each export has exactly the type that its callers declare.
+template <typename Expected, typename Actual>
+constexpr bool HasType(Actual)
+{
+    return std::is_same<Expected, Actual>::value;
+}
+
+static_assert(HasType<HarloGetHDiskMacFn>(&GetHDiskMac), "GetHDiskMac differs from its declaration");
+static_assert(HasType<HarloGetWindowsVersionFn>(&GetWindowsVersion), "GetWindowsVersion differs from its declaration");
+static_assert(HasType<HarloGetAndroidIDFn>(&GetAndroidID), "GetAndroidID differs from its declaration");
+static_assert(HasType<HarloIsConnectPhoneFn>(&IsConnectPhone), "IsConnectPhone differs from its declaration");
+static_assert(HasType<HarloGetPhoneBrandFn>(&GetPhoneBrand), "GetPhoneBrand differs from its declaration");
+static_assert(HasType<HarloGetPhoneVersionFn>(&GetPhoneVersion), "GetPhoneVersion differs from its declaration");
+static_assert(HasType<HarloGetDumpApkInfoFn>(&GetDumpApkInfo), "GetDumpApkInfo differs from its declaration");
+static_assert(HasType<HarloExportAndroidApkByPackageNameFn>(&ExportAndroidApkByPackageName),
+              "ExportAndroidApkByPackageName differs from its declaration");
+static_assert(HasType<HarloExportAndroidApkFn>(&ExportAndroidApk), "ExportAndroidApk differs from its declaration");
+static_assert(HasType<HarloAdbRunCommandFn>(&AdbRunCommand), "AdbRunCommand differs from its declaration");
+static_assert(HasType<HarloAdbPushFileFn>(&AdbPushFile), "AdbPushFile differs from its declaration");
+static_assert(HasType<HarloAdbPullFileFn>(&AdbPullFile), "AdbPullFile differs from its declaration");
+static_assert(HasType<HarloAdbServerStartExFn>(&AdbServerStartEx), "AdbServerStartEx differs from its declaration");
+static_assert(HasType<HarloInstallAndroidAppFn>(&InstallAndroidApp), "InstallAndroidApp differs from its declaration");

@@ -52,7 +52,8 @@ std::wstring PhoneState::FilePath(const std::wstring& phonePath) const
     size_t start = 1;
     for (;;) {
         const size_t slash = phonePath.find(L'/', start);
-        const std::wstring part = phonePath.substr(start, slash == std::wstring::npos ? std::wstring::npos : slash - start);
+        const size_t length = slash == std::wstring::npos ? std::wstring::npos : slash - start;
+        const std::wstring part = phonePath.substr(start, length);
         if (part.empty() || part == L"." || part == L".." || part.back() == L'.' || part.back() == L' ' ||
             part.find_first_of(L"\\:*?\"<>|") != std::wstring::npos)
             return std::wstring();

@@ -80,7 +80,8 @@ bool ResStringPool::Get(uint32_t index, std::string& utf8) const
         chunk_.U16(at + i * 2, unit);
         wide[i] = static_cast<wchar_t>(unit);
     }
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(units), nullptr, 0, nullptr, nullptr);
+    const int bytes =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(units), nullptr, 0, nullptr, nullptr);
     if (bytes <= 0)
         return false;
     utf8.resize(static_cast<size_t>(bytes));

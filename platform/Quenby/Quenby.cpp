@@ -409,16 +409,27 @@ int __cdecl UninstallAPK(const char* package)
 
 }  // extern "C"
 
-static_assert(std::is_same<decltype(&Init), QuenbyInitFn>::value, "Init differs from its declaration");
-static_assert(std::is_same<decltype(&CheckSimulatorInstalled), QuenbyCheckSimulatorInstalledFn>::value, "CheckSimulatorInstalled differs from its declaration");
-static_assert(std::is_same<decltype(&GetSimulatorVersion), QuenbyGetSimulatorVersionFn>::value, "GetSimulatorVersion differs from its declaration");
-static_assert(std::is_same<decltype(&InstallSimulator), QuenbyInstallSimulatorFn>::value, "InstallSimulator differs from its declaration");
-static_assert(std::is_same<decltype(&UninstallSimulator), QuenbyUninstallSimulatorFn>::value, "UninstallSimulator differs from its declaration");
-static_assert(std::is_same<decltype(&CheckSimulatorState), QuenbyCheckSimulatorStateFn>::value, "CheckSimulatorState differs from its declaration");
-static_assert(std::is_same<decltype(&StartSimulator), QuenbyStartSimulatorFn>::value, "StartSimulator differs from its declaration");
-static_assert(std::is_same<decltype(&StopSimulator), QuenbyStopSimulatorFn>::value, "StopSimulator differs from its declaration");
-static_assert(std::is_same<decltype(&StartAPK), QuenbyStartAPKFn>::value, "StartAPK differs from its declaration");
-static_assert(std::is_same<decltype(&StopAPK), QuenbyStopAPKFn>::value, "StopAPK differs from its declaration");
-static_assert(std::is_same<decltype(&IsInstallAPK), QuenbyIsInstallAPKFn>::value, "IsInstallAPK differs from its declaration");
-static_assert(std::is_same<decltype(&InstallAPK), QuenbyInstallAPKFn>::value, "InstallAPK differs from its declaration");
-static_assert(std::is_same<decltype(&UninstallAPK), QuenbyUninstallAPKFn>::value, "UninstallAPK differs from its declaration");
+// Each export has exactly the type that its callers declare.
+template <typename Expected, typename Actual>
+constexpr bool HasType(Actual)
+{
+    return std::is_same<Expected, Actual>::value;
+}
+
+static_assert(HasType<QuenbyInitFn>(&Init), "Init differs from its declaration");
+static_assert(HasType<QuenbyCheckSimulatorInstalledFn>(&CheckSimulatorInstalled),
+              "CheckSimulatorInstalled differs from its declaration");
+static_assert(HasType<QuenbyGetSimulatorVersionFn>(&GetSimulatorVersion),
+              "GetSimulatorVersion differs from its declaration");
+static_assert(HasType<QuenbyInstallSimulatorFn>(&InstallSimulator), "InstallSimulator differs from its declaration");
+static_assert(HasType<QuenbyUninstallSimulatorFn>(&UninstallSimulator),
+              "UninstallSimulator differs from its declaration");
+static_assert(HasType<QuenbyCheckSimulatorStateFn>(&CheckSimulatorState),
+              "CheckSimulatorState differs from its declaration");
+static_assert(HasType<QuenbyStartSimulatorFn>(&StartSimulator), "StartSimulator differs from its declaration");
+static_assert(HasType<QuenbyStopSimulatorFn>(&StopSimulator), "StopSimulator differs from its declaration");
+static_assert(HasType<QuenbyStartAPKFn>(&StartAPK), "StartAPK differs from its declaration");
+static_assert(HasType<QuenbyStopAPKFn>(&StopAPK), "StopAPK differs from its declaration");
+static_assert(HasType<QuenbyIsInstallAPKFn>(&IsInstallAPK), "IsInstallAPK differs from its declaration");
+static_assert(HasType<QuenbyInstallAPKFn>(&InstallAPK), "InstallAPK differs from its declaration");
+static_assert(HasType<QuenbyUninstallAPKFn>(&UninstallAPK), "UninstallAPK differs from its declaration");

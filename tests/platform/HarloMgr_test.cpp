@@ -206,6 +206,14 @@ TestApk ReferencesWithoutTable()
     return apk;
 }
 
+// A table cut short: the references stay unresolved, nothing else goes wrong.
+TestApk DamagedTable()
+{
+    TestApk apk = ReferencedApk(ArscBuilder::Pool::Utf8);
+    apk.arsc.resize(apk.arsc.size() / 2);
+    return apk;
+}
+
 INSTANTIATE_TEST_SUITE_P(Apks, HarloApkInfo,
     ::testing::Values(
         ApkCase{"literal_label_and_icon", LiteralApk, "res/drawable/icon.png", "29", "My Game"},
@@ -215,7 +223,8 @@ INSTANTIATE_TEST_SUITE_P(Apks, HarloApkInfo,
                 "res/mipmap-xxxhdpi-v4/ic_launcher.png", "30", "\xD3\xCE\xCF\xB7 Game"},
         ApkCase{"densest_variant_missing", ReferencedApkMissingEntry, "res/mipmap-xxhdpi-v4/ic_launcher.png", "30",
                 "\xD3\xCE\xCF\xB7 Game"},
-        ApkCase{"references_without_table", ReferencesWithoutTable, "", "30", "com.example.game"}),
+        ApkCase{"references_without_table", ReferencesWithoutTable, "", "30", "com.example.game"},
+        ApkCase{"damaged_table", DamagedTable, "", "30", "com.example.game"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HarloMgr, UnreadableApksGiveAZeroRecord)
