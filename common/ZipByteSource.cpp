@@ -29,28 +29,26 @@ ZipByteSource* MakeFileSource(HANDLE file)
             source->startOffset = static_cast<uint64_t>(current.QuadPart);
     }
     source->position = source->startOffset;
-    source->filePointer = source->startOffset;
     return source;
 }
 
-// Reads at the source's position into out, moving the handle's pointer there first.
+// Reads at the source's position into out. The pointer is set each time: a duplicated handle
+// shares it with the caller's handle, which may have moved it since.
 bool ReadAtPosition(ZipByteSource* source, unsigned char* out, uint32_t size, DWORD* got)
 {
     *got = 0;
-    if (source->seekable && source->filePointer != source->position) {
+    if (source->seekable) {
         LARGE_INTEGER to;
         to.QuadPart = static_cast<LONGLONG>(source->position);
         if (!SetFilePointerEx(source->file, to, nullptr, FILE_BEGIN)) {
             source->readError = true;
             return false;
         }
-        source->filePointer = source->position;
     }
     if (!ReadFile(source->file, out, size, got, nullptr)) {
         source->readError = true;
         return false;
     }
-    source->filePointer += *got;
     return true;
 }
 

@@ -27,7 +27,6 @@ struct ZipByteSource {
 
     // A file source's position and read buffer; positions are absolute in the file.
     uint64_t position = 0;
-    uint64_t filePointer = 0;  // where the handle's own pointer stands
     std::unique_ptr<unsigned char[]> buffer;
     uint64_t bufferStart = 0;
     uint32_t bufferFill = 0;

@@ -180,6 +180,32 @@ TEST(ZipArchive, HandleSourceStartsAtTheHandlesPosition)
     EXPECT_EQ(last, kZipOk);
 }
 
+// The duplicated handle shares its file pointer with the caller's handle, which the caller
+// may move between calls.
+TEST(ZipArchive, HandleSourceIgnoresTheCallerMovingThePointer)
+{
+    TempDir dir("zhandlemove");
+    const std::string big = Bytes(300000, 6);
+    ZipWriter writer = Standard();
+    writer.AddFile("big.bin", big, ZipWriter::kStored);
+    writer.WriteTo(dir.File("a.zip"));
+    ScopedFile file(CreateFileA(dir.File("a.zip").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                                nullptr));
+    Archive zip(OpenZipArchive(file.Get(), 0, kZipFromHandle));
+    ASSERT_TRUE(zip);
+    std::string out;
+    std::string block(50000, '\0');
+    ZipResult result = kZipMoreData;
+    while (result == kZipMoreData) {
+        result = UnzipEntry(zip.get(), 4, &block[0], static_cast<unsigned>(block.size()), kZipFromMemory);
+        if (result == kZipMoreData)
+            out += block;
+        SetFilePointer(file.Get(), 12345, nullptr, FILE_BEGIN);
+    }
+    EXPECT_EQ(result, kZipOk);
+    EXPECT_TRUE(out.substr(0, big.size()) == big) << "the content differs";
+}
+
 TEST(ZipArchive, IndexOutsideTheEntriesIsBadArguments)
 {
     const std::string bytes = Standard().Build();

@@ -91,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExtraCase{"afterAnotherBlock", kOtherBlock + ZipWriter::ExtendedTime(1, {kModified}), UnixTicks(kModified),
                   0, 0},
         ExtraCase{"onlyTheFirstCounts",
-                  ZipWriter::ExtendedTime(1, {kModified}) + ZipWriter::ExtendedTime(7, {kAccessed, kAccessed, kAccessed}),
+                  ZipWriter::ExtendedTime(1, {kModified}) +
+                      ZipWriter::ExtendedTime(7, {kAccessed, kAccessed, kAccessed}),
                   UnixTicks(kModified), 0, 0},
         // Flags announce three times, the block holds one: the missing ones are not read.
         ExtraCase{"shortBlock", ZipWriter::ExtendedTime(7, {kModified}), UnixTicks(kModified), 0, 0},
