@@ -10,7 +10,9 @@ prefix=$("$src/scripts/deps.sh" --print)
 
 if [ ! -f "$build/build.ninja" ] || ! grep -qs "DEPS_PREFIX:PATH=$prefix\$" "$build/CMakeCache.txt"; then
     echo "[build] configuring $build"
-    cmake -S "$src" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-i686.cmake" \
+    # A new dependency prefix invalidates every cached path: configure from scratch.
+    fresh=(); [ -f "$build/CMakeCache.txt" ] && fresh=(--fresh)
+    cmake "${fresh[@]}" -S "$src" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-i686.cmake" \
         -DDEPS_PREFIX:PATH="$prefix" >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
 fi
 echo "[build] building in $build"

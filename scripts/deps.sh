@@ -12,7 +12,7 @@ set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=${DOVRELER_DEPS_ROOT:-${XDG_CACHE_HOME:-$HOME/.cache}/dovreler-deps}
-recipe=$(sha256sum "$here/deps.sh" "$here/../cmake/mingw-i686.cmake" | sha256sum | cut -c1-16)
+recipe=$(cat "$here/deps.sh" "$here/../cmake/mingw-i686.cmake" | sha256sum | cut -c1-16)
 prefix="$root/prefix-$recipe"
 jobs=${DOVRELER_JOBS:-$(nproc)}
 
@@ -65,6 +65,13 @@ if ! locale -a 2>/dev/null | grep -qi '^zh_CN.utf8$'; then
     "${sudo[@]}" locale-gen >/dev/null
 fi
 
+# One build at a time per cache folder: runs from several checkouts share the prefix.
+mkdir -p "$root"
+exec 9>"$root/.lock"
+if ! flock -n 9; then
+    say "waiting for another build of the prefix to finish"
+    flock 9
+fi
 if [ -f "$prefix/.complete" ]; then
     say "prefix up to date: $prefix"
     exit 0

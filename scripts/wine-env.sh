@@ -11,6 +11,7 @@ export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
 
 wine_env_begin() {
     rm -rf "$WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
     echo "[wine] making a fresh prefix in $WINEPREFIX"
     wineserver -p
     wineboot -i >"$WINEPREFIX.boot.log" 2>&1

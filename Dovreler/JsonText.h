@@ -1,0 +1,19 @@
+// The main program's JSON reading. Every JSON text the main program parses goes through
+// ParseJson, which hands the library the text with its "\u" escapes already decoded by
+// CodePointToNarrow: the ideographs U+4E00..U+9FA5 and U+F900..U+FA2D become GBK bytes, every
+// other escaped non-ASCII character UTF-8. Characters written without an escape are kept as
+// they are; everything else, failures and their texts included, is JsonCpp's.
+#pragma once
+
+#include <json/value.h>
+
+#include <string>
+
+// The bytes that stand for one decoded "\u" code point (a surrogate pair already joined):
+// UTF-8, or two GBK bytes for the ideographs above; an empty text above U+10FFFF and for an
+// ideograph that code page 936 cannot hold. Thread-safe: it leaves the process locale alone.
+std::string CodePointToNarrow(unsigned codePoint);
+
+// Parses text into root with JsonCpp's default settings. On failure returns false and, when
+// errors is given, fills it with the library's messages.
+bool ParseJson(const std::string& text, Json::Value& root, std::string* errors = nullptr);

@@ -1,0 +1,30 @@
+// Blocking HTTP transfers through libcurl's easy interface, shared by the app page and the
+// updater: a download into a file (fresh or resumed) and a header-only size request. Each call
+// makes and frees its own handle; libcurl's global start-up is the caller's business.
+#pragma once
+
+#include "ICurlCallbackProgress.h"
+
+#include <curl/curl.h>
+
+#include <stdio.h>
+
+// Downloads url into path (ANSI code page), creating its folders. truncate empties the file
+// first; otherwise the download resumes after the bytes the file holds. Redirects are followed;
+// no time-out is set. Returns libcurl's result: 0 on success; 37 when the file cannot be opened
+// (no request is made); 42 when progress asked to stop; 22 when the server answered with a status
+// of 400 or more, whose body is not written (a resume answered 416 for a file that already holds
+// the whole remote size counts as done). What was written before a failure stays, so a later call
+// can resume.
+CURLcode DownloadToFile(const char* url, const char* path, bool truncate, ICurlCallbackProgress* progress);
+
+// The size of url from a HEAD request's Content-Length, or -1 when the request failed three
+// times (200 ms apart), the answer had no length or was an HTTP error.
+double GetRemoteFileSize(const char* url);
+
+// libcurl write callback: appends the data to file; fwrite's result.
+size_t CurlWriteToFile(const void* data, size_t size, size_t count, FILE* file);
+
+// libcurl progress callback: hands libcurl's figures to the ICurlCallbackProgress given as
+// progressData and returns its result.
+int ForwardCurlProgress(void* progressData, double dltotal, double dlnow, double ultotal, double ulnow);

@@ -1,0 +1,217 @@
+#!/usr/bin/env python3
+"""Checks the fake web service itself, natively, as the Windows tests will use it."""
+
+import http.client
+import json
+import os
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PEER = os.path.join(HERE, "fake_web.py")
+
+
+class Peer:
+    """Starts fake_web.py, holds its lifeline and talks to its control API."""
+
+    def __init__(self, folder, lifeline=True, extra=()):
+        self.ready = os.path.join(folder, "port")
+        self.process = subprocess.Popen([sys.executable, PEER, "--ready", self.ready,
+                                         "--log", os.path.join(folder, "peer.log"), *extra])
+        deadline = time.monotonic() + 15
+        while not os.path.exists(self.ready):
+            if time.monotonic() > deadline or self.process.poll() is not None:
+                raise RuntimeError("the fake web service did not start")
+            time.sleep(0.02)
+        with open(self.ready) as f:
+            self.port = int(f.read())
+        self.lifeline = None
+        if lifeline:
+            self.lifeline = socket.create_connection(("127.0.0.1", self.port))
+            self.lifeline.sendall(b"GET /_fake/lifeline HTTP/1.1\r\nHost: x\r\n\r\n")
+            assert self.lifeline.recv(64).startswith(b"HTTP/1.1 200")
+
+    def request(self, method, target, body=None, headers=None):
+        c = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
+        c.request(method, target, body=body, headers=headers or {})
+        r = c.getresponse()
+        data = r.read()
+        c.close()
+        return r, data
+
+    def route(self, route):
+        r, _ = self.request("POST", "/_fake/route", json.dumps(route))
+        assert r.status == 200
+
+    def requests(self):
+        return json.loads(self.request("GET", "/_fake/requests")[1])
+
+    def ended(self, timeout=10):
+        try:
+            self.process.wait(timeout)
+            return True
+        except subprocess.TimeoutExpired:
+            return False
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        if self.lifeline:
+            self.lifeline.close()
+
+
+class FakeWebTest(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.peer = Peer(self.tmp.name)
+        self.data = bytes(range(256)) * 40  # 10240 bytes
+        self.file = os.path.join(self.tmp.name, "data.bin")
+        with open(self.file, "wb") as f:
+            f.write(self.data)
+
+    def tearDown(self):
+        self.peer.close()
+        self.tmp.cleanup()
+
+    def test_answers_are_used_in_order_and_the_last_repeats(self):
+        self.peer.route({"path": "/pc/updateApp", "answers": [{"body": "one"}, {"status": 500, "body": "two"}]})
+        got = [self.peer.request("GET", "/pc/updateApp") for _ in range(3)]
+        self.assertEqual([(r.status, d) for r, d in got], [(200, b"one"), (500, b"two"), (500, b"two")])
+
+    def test_whole_path_encoded_form_matches_the_plain_route(self):
+        self.peer.route({"path": "/pc/login/username/a+b/password/x", "answers": [{"body": "1"}]})
+        r, d = self.peer.request("GET", "/pc%2Flogin%2Fusername%2Fa+b%2Fpassword%2Fx")
+        self.assertEqual((r.status, d), (200, b"1"))
+        entry = self.peer.requests()[-1]
+        self.assertEqual(entry["target"], "/pc%2Flogin%2Fusername%2Fa+b%2Fpassword%2Fx")
+        self.assertEqual(entry["path"], "/pc/login/username/a+b/password/x")
+
+    def test_gbk_bytes_travel_unchanged(self):
+        body = b"\xd6\xd0\xce\xc4"
+        self.peer.route({"prefix": "/index/", "answers": [{"body": body.decode("latin-1")}]})
+        r, d = self.peer.request("GET", "/index/search?keywords=%D6%D0")
+        self.assertEqual(d, body)
+        self.assertEqual(self.peer.requests()[-1]["query"], "keywords=%D6%D0")
+
+    def test_unmatched_path_is_404_and_logged(self):
+        r, _ = self.peer.request("GET", "/nothing")
+        self.assertEqual(r.status, 404)
+        self.assertEqual([(e["path"], e["status"]) for e in self.peer.requests()], [("/nothing", 404)])
+
+    def test_ranges(self):
+        self.peer.route({"path": "/f", "answers": [{"file": self.file}]})
+        cases = [
+            ("bytes=1000-", 206, self.data[1000:], "bytes 1000-10239/10240"),
+            ("bytes=10-19", 206, self.data[10:20], "bytes 10-19/10240"),
+            ("bytes=-5", 206, self.data[-5:], "bytes 10235-10239/10240"),
+            ("bytes=10240-", 416, b"", "bytes */10240"),
+            (None, 200, self.data, None),
+        ]
+        for header, status, body, content_range in cases:
+            with self.subTest(header=header):
+                r, d = self.peer.request("GET", "/f", headers={"Range": header} if header else {})
+                self.assertEqual(r.status, status)
+                self.assertEqual(d, body)
+                self.assertEqual(r.getheader("Content-Range"), content_range)
+        self.assertEqual([e["headers"].get("range") for e in self.peer.requests()], [c[0] for c in cases])
+
+    def test_ignore_range_sends_everything(self):
+        self.peer.route({"path": "/f", "answers": [{"file": self.file, "ignore_range": True}]})
+        r, d = self.peer.request("GET", "/f", headers={"Range": "bytes=100-"})
+        self.assertEqual((r.status, d), (200, self.data))
+
+    def test_head_with_and_without_length(self):
+        self.peer.route({"path": "/len", "answers": [{"file": self.file}]})
+        self.peer.route({"path": "/nolen", "answers": [{"file": self.file, "no_length": True}]})
+        r, d = self.peer.request("HEAD", "/len")
+        self.assertEqual((r.status, r.getheader("Content-Length"), d), (200, "10240", b""))
+        r, d = self.peer.request("HEAD", "/nolen")
+        self.assertEqual((r.status, r.getheader("Content-Length"), d), (200, None, b""))
+
+    def test_body_without_length_ends_with_the_connection(self):
+        self.peer.route({"path": "/nolen", "answers": [{"body": "abc", "no_length": True}]})
+        r, d = self.peer.request("GET", "/nolen")
+        self.assertEqual((r.getheader("Content-Length"), d), (None, b"abc"))
+
+    def test_redirect_to_base(self):
+        self.peer.route({"path": "/from", "answers": [{"status": 302, "location": "{base}/to"}]})
+        r, _ = self.peer.request("GET", "/from")
+        self.assertEqual((r.status, r.getheader("Location")), (302, "http://127.0.0.1:%d/to" % self.peer.port))
+
+    def test_close_after_cuts_the_body(self):
+        self.peer.route({"path": "/f", "answers": [{"file": self.file, "close_after": 100}]})
+        c = http.client.HTTPConnection("127.0.0.1", self.peer.port, timeout=10)
+        c.request("GET", "/f")
+        r = c.getresponse()
+        with self.assertRaises(http.client.IncompleteRead) as e:
+            r.read()
+        c.close()
+        self.assertEqual(len(e.exception.partial), 100)
+
+    def test_drop_closes_without_answer(self):
+        self.peer.route({"path": "/x", "answers": [{"drop": True}]})
+        with self.assertRaises((http.client.RemoteDisconnected, ConnectionError)):
+            self.peer.request("GET", "/x")
+        self.assertEqual(self.peer.request("GET", "/_fake/requests")[0].status, 200)
+
+    def test_slow_body_takes_at_least_its_rate(self):
+        self.peer.route({"path": "/slow", "answers": [{"body": "x" * 2000, "rate_bps": 8000}]})
+        start = time.monotonic()
+        r, d = self.peer.request("GET", "/slow")
+        self.assertEqual(len(d), 2000)
+        self.assertGreaterEqual(time.monotonic() - start, 0.2)
+
+    def test_malformed_requests_get_4xx_and_serving_goes_on(self):
+        for raw in (b"GARBAGE\r\n\r\n", b"GET / HTTP/9\r\n\r\n", b"BREW /pot HTTP/1.1\r\nHost: x\r\n\r\n"):
+            with self.subTest(raw=raw):
+                s = socket.create_connection(("127.0.0.1", self.peer.port))
+                s.sendall(raw)
+                answer = s.recv(4096)
+                s.close()
+                self.assertRegex(answer, rb"^HTTP/1\.[01] 4\d\d ")
+        self.assertEqual(self.peer.request("GET", "/still")[0].status, 404)
+
+    def test_bad_route_is_refused(self):
+        r, _ = self.peer.request("POST", "/_fake/route", "{not json")
+        self.assertEqual(r.status, 400)
+        r, _ = self.peer.request("POST", "/_fake/route", json.dumps({"path": "/x", "answers": []}))
+        self.assertEqual(r.status, 400)
+
+    def test_wait_answers_once_enough_requests_came(self):
+        self.assertFalse(json.loads(self.peer.request("GET", "/_fake/wait?count=1&timeout_ms=50")[1])["ok"])
+        self.peer.request("GET", "/a")
+        self.assertTrue(json.loads(self.peer.request("GET", "/_fake/wait?count=1&path=/a")[1])["ok"])
+
+    def test_reset_drops_routes_and_log(self):
+        self.peer.route({"path": "/a", "answers": [{"body": "x"}]})
+        self.peer.request("GET", "/a")
+        self.peer.request("POST", "/_fake/reset")
+        self.assertEqual(self.peer.requests(), [])
+        self.assertEqual(self.peer.request("GET", "/a")[0].status, 404)
+
+    def test_stop_ends_the_service(self):
+        self.peer.request("POST", "/_fake/stop")
+        self.assertTrue(self.peer.ended())
+
+    def test_closed_lifeline_ends_the_service(self):
+        self.peer.lifeline.close()
+        self.assertTrue(self.peer.ended())
+
+
+class WatchdogTest(unittest.TestCase):
+    def test_no_lifeline_ends_the_service(self):
+        with tempfile.TemporaryDirectory() as folder:
+            peer = Peer(folder, lifeline=False, extra=("--lifeline-wait", "0.5"))
+            try:
+                self.assertTrue(peer.ended())
+            finally:
+                peer.close()
+
+
+if __name__ == "__main__":
+    unittest.main()
