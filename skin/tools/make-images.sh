@@ -635,6 +635,13 @@ app_page()
     glyph_button "$d/search_btn_h.png" 32 32 search "$PRIMARY_HOT" 2 none 0.75
     glyph_button "$d/search_btn_p.png" 32 32 search "$PRIMARY_PUSH" 2 none 0.75
 
+    # my apps without any tile yet: empty places and an add mark
+    shape 160 120 "$d/empty_apps.png" "fill none stroke '$BORDER' stroke-width 2 stroke-dasharray 6,5
+        roundrectangle 14,8 146,104 10,10 stroke-dasharray '' stroke none fill '$TINT'
+        roundrectangle 34,24 74,56 6,6 roundrectangle 86,24 126,56 6,6 roundrectangle 34,64 74,92 6,6
+        fill '$PRIMARY' stroke '$WHITE' stroke-width 3 circle 112,82 112,102
+        $(group 96 66 1 "fill none stroke '$WHITE' stroke-width 3 stroke-linecap round line 16,9 16,23 line 9,16 23,16")"
+
     # the manifest cannot be read: a red mark beside the message, a band for the button
     dialog 330 225 "$d/dlg_parse_error.png" 56
     draw "$d/dlg_parse_error.png" "fill '$ERROR' circle 52,92 52,114
