@@ -68,13 +68,6 @@ PNG_OPTS=(-strip -depth 8 -define png:exclude-chunk=date,time -define png:compre
 
 mkparent() { mkdir -p "$(dirname "$1")"; }
 
-# save SOURCE DEST: writes SOURCE (any image ImageMagick reads) as the final PNG.
-save()
-{
-    mkparent "$2"
-    "${IM[@]}" "$1" "${PNG_OPTS[@]}" "$2"
-}
-
 # shape W H DEST MVG [BACKGROUND]: an image drawn with ImageMagick's vector language on a
 # transparent (or given) background.
 shape()
@@ -316,7 +309,8 @@ pill()
     shape "$2" "$3" "$1" "fill '$4' stroke none roundrectangle 0,0 $(($2 - 1)),$(($3 - 1)) $r,$r"
 }
 
-# row DEST FILL [BAR]: a 40 x 40 list row with its bottom line (9-slice corner 3,0,0,1).
+# row DEST FILL [BAR]: a 40 x 40 list row with its bottom line (9-slice corner 0,0,0,1; with the
+# selection bar 3,0,0,1).
 row()
 {
     local mvg="fill '$2' stroke none rectangle 0,0 39,39 fill '$LINE' rectangle 0,39 39,39"
