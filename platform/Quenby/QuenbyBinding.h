@@ -16,10 +16,16 @@ public:
     void KeepLoaded() { module_.KeepLoaded(); }
 
     int Init() const { return init ? init() : kQuenbyMissing; }
-    int CheckSimulatorInstalled() const { return checkSimulatorInstalled ? checkSimulatorInstalled() : kQuenbyMissing; }
+    int CheckSimulatorInstalled() const
+    {
+        return checkSimulatorInstalled ? checkSimulatorInstalled() : kQuenbyMissing;
+    }
     int InstallSimulator(const char* path) const { return installSimulator ? installSimulator(path) : kQuenbyMissing; }
     int UninstallSimulator() const { return uninstallSimulator ? uninstallSimulator() : kQuenbyMissing; }
-    int CheckSimulatorState(int* state) const { return checkSimulatorState ? checkSimulatorState(state) : kQuenbyMissing; }
+    int CheckSimulatorState(int* state) const
+    {
+        return checkSimulatorState ? checkSimulatorState(state) : kQuenbyMissing;
+    }
     int StartSimulator() const { return startSimulator ? startSimulator() : kQuenbyMissing; }
     int StartAPK(const char* package, const char* activity) const
     {

@@ -1,0 +1,435 @@
+// Quenby.dll: the emulator control library's stand-in, an emulator kept in the state folder
+// "quenby" (see EmulatorState.h).
+//
+// Results: 0 success, -1 bad argument or unusable state folder, 3 emulator not running,
+// 4 not an installer / not a readable APK, 5 emulator not installed, 6 package not
+// installed, 7 activity not of that package. Installing or starting an APK while the
+// emulator boots waits for the boot to end.
+//
+// script.ini [results]: <export>=<int> returns that number and does nothing else. For
+// CheckSimulatorState the item is the state to write (the call returns 0), or "preset" to
+// leave the caller's value as it is.
+#include <windows.h>
+
+#include <string.h>
+
+#include <string>
+#include <type_traits>
+
+#include "ApkFacts.h"
+#include "EmulatorState.h"
+#include "QuenbyApi.h"
+#include "ScopedWin.h"
+#include "StandinCall.h"
+#include "StateFiles.h"
+
+namespace {
+
+constexpr wchar_t kLibrary[] = L"quenby";
+
+constexpr int kBadArgument = -1;
+constexpr int kNotRunning = 3;
+constexpr int kNotReadable = 4;
+constexpr int kNotInstalled = 5;
+constexpr int kNoPackage = 6;
+constexpr int kBadActivity = 7;
+
+// A boot that never ends (a hand-edited boot_until) must not hang the caller.
+constexpr unsigned kMaxBootWaitMs = 30000;
+constexpr size_t kMaxNameBytes = 255;
+
+// The common start of every export: the folder, the scripted result, the state. Returns
+// true when the export should go on with its real work.
+bool Begin(StandinCall& call, EmulatorState& state, int& result)
+{
+    if (!call.Ready()) {
+        result = kBadArgument;
+        return false;
+    }
+    if (call.ScriptedInt(result))
+        return false;
+    if (call.ScriptBroken()) {
+        result = kBadArgument;
+        return false;
+    }
+    if (!state.Load()) {
+        call.Note("emulator.ini malformed");
+        result = kBadArgument;
+        return false;
+    }
+    return true;
+}
+
+// Waits, with the lock released, until a booting emulator runs.
+bool WaitForBoot(StandinCall& call, EmulatorState& state)
+{
+    for (unsigned waited = 0; state.Run() == EmulatorRun::Booting; waited += 50) {
+        if (waited >= kMaxBootWaitMs)
+            return false;
+        call.Lock().Unlock();
+        Sleep(50);
+        if (!call.Lock().Relock() || !state.Load())
+            return false;
+    }
+    return true;
+}
+
+bool NameArgument(const char* text, std::string& name)
+{
+    if (!text)
+        return false;
+    const size_t length = strnlen(text, kMaxNameBytes + 1);
+    if (length > kMaxNameBytes)
+        return false;
+    name.assign(text, length);
+    return IsValidPackageName(name);
+}
+
+// The path as UTF-8 (the app page) or ANSI (the main program): the form that names an
+// existing file wins.
+std::wstring ExistingPath(const char* path)
+{
+    if (!path)
+        return std::wstring();
+    const size_t length = strnlen(path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return std::wstring();
+    for (const UINT codePage : {static_cast<UINT>(CP_UTF8), static_cast<UINT>(CP_ACP)}) {
+        wchar_t wide[MAX_PATH];
+        const int count =
+            MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, path, static_cast<int>(length) + 1, wide, MAX_PATH);
+        if (count > 1 && PathIsFile(wide))
+            return wide;
+    }
+    return std::wstring();
+}
+
+uint64_t FileSizeOf(const std::wstring& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+        return 0;
+    return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+bool StartsWithMz(const std::wstring& path)
+{
+    ScopedFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    char bytes[2] = {};
+    DWORD got = 0;
+    return file && ReadFile(file.Get(), bytes, 2, &got, nullptr) && got == 2 && bytes[0] == 'M' && bytes[1] == 'Z';
+}
+
+int Saved(StandinCall& call, const EmulatorState& state, int result)
+{
+    if (!state.Save()) {
+        call.Note("state not saved");
+        return call.Finish(kBadArgument);
+    }
+    return call.Finish(result);
+}
+
+}  // namespace
+
+extern "C" {
+
+int __cdecl Init()
+{
+    return RunGuarded(kBadArgument, [] {
+        StandinCall call(kLibrary, "Init");
+        EmulatorState state(call.Folder());
+        int result = 0;
+        if (!Begin(call, state, result))
+            return call.Finish(result);
+        return call.Finish(0);
+    });
+}
+
+int __cdecl CheckSimulatorInstalled()
+{
+    return RunGuarded(kBadArgument, [] {
+        StandinCall call(kLibrary, "CheckSimulatorInstalled");
+        EmulatorState state(call.Folder());
+        int result = 0;
+        if (!Begin(call, state, result))
+            return call.Finish(result);
+        return call.Finish(state.Installed() ? 0 : 1);
+    });
+}
+
+int __cdecl GetSimulatorVersion()
+{
+    return RunGuarded(kBadArgument, [] {
+        StandinCall call(kLibrary, "GetSimulatorVersion");
+        EmulatorState state(call.Folder());
+        int result = 0;
+        if (!Begin(call, state, result))
+            return call.Finish(result);
+        return call.Finish(state.Installed() ? 0 : kNotInstalled);
+    });
+}
+
+int __cdecl InstallSimulator(const char* installerPath)
+{
+    return RunGuarded(kBadArgument, [&] {
+        StandinCall call(kLibrary, "InstallSimulator");
+        call.Args(installerPath);
+        EmulatorState state(call.Folder());
+        int result = 0;
+        if (!Begin(call, state, result))
+            return call.Finish(result);
+        const std::wstring path = ExistingPath(installerPath);
+        if (path.empty()) {
+            call.Note("no such installer");
+            return call.Finish(kBadArgument);
+        }
+        if (!StartsWithMz(path)) {
+            call.Note("not an installer");
+            return call.Finish(kNotReadable);
+        }
+        state.Install(path, FileSizeOf(path));
+        return Saved(call, state, 0);
+    });
+}
+
+int __cdecl UninstallSimulator()
+{
+    return RunGuarded(kBadArgument, [] {
+        StandinCall call(kLibrary, "UninstallSimulator");
+        EmulatorState state(call.Folder());
+        int result = 0;
+        if (!Begin(call, state, result))
+            return call.Finish(result);
+        if (!state.Installed())
+            return call.Finish(kNotInstalled);
+        if (!state.Uninstall())
+            call.Note("packages not all removed");
+        return Saved(call, state, 0);
+    });
+}
+
+int __cdecl CheckSimulatorState(int* value)
+{
+    return RunGuarded(kBadArgument, [&] {
+        StandinCall call(kLibrary, "CheckSimulatorState");
+        call.Args(static_cast<const int*>(value));
+        if (!call.Ready())
+            return call.Finish(kBadArgument);
+        if (!value) {
+            call.Note("bad argument");
+            return call.Finish(kBadArgument);
+        }
+        const ScriptedResult& script = call.Script();
+        if (script.IsValue() && script.value == "preset") {
+            call.Note("scripted: preset kept");
+            return call.Finish(0);
+        }
+        int scripted = 0;
+        if (call.ScriptedInt(scripted)) {
+            *value = scripted;
+            call.Note("state " + std::to_string(scripted));
+            return call.Finish(0);
+        }
+        if (call.ScriptBroken())
+            return call.Finish(kBadArgument);
+        EmulatorState state(call.Folder());
+        if (!state.Load()) {
+            call.Note("emulator.ini malformed");
+            return call.Finish(kBadArgument);
+        }
+        if (!state.Installed())
+            *value = kQuenbyNotInstalled;
+        else if (state.Run() == EmulatorRun::Running)
+            *value = kQuenbyRunning;
+        else if (state.Run() == EmulatorRun::Booting)
+            *value = kQuenbyBooting;
+        else
+            *value = kQuenbyStopped;
+        call.Note("state " + std::to_string(*value));
+        return call.Finish(0);
+    });
+}
+
+int __cdecl StartSimulator()
+{
+    return RunGuarded(kBadArgument, [] {
+        StandinCall call(kLibrary, "StartSimulator");
+        EmulatorState state(call.Folder());
+        int result = 0;
+        if (!Begin(call, state, result))
+            return call.Finish(result);
+        if (!state.Installed())
+            return call.Finish(kNotInstalled);
+        state.Start();
+        return Saved(call, state, 0);
+    });
+}
+
+int __cdecl StopSimulator()
+{
+    return RunGuarded(kBadArgument, [] {
+        StandinCall call(kLibrary, "StopSimulator");
+        EmulatorState state(call.Folder());
+        int result = 0;
+        if (!Begin(call, state, result))
+            return call.Finish(result);
+        if (!state.Installed())
+            return call.Finish(kNotInstalled);
+        state.Stop();
+        return Saved(call, state, 0);
+    });
+}
+
+int __cdecl IsInstallAPK(const char* package, int* unused)
+{
+    return RunGuarded(kBadArgument, [&] {
+        StandinCall call(kLibrary, "IsInstallAPK");
+        call.Args(package);
+        call.AddArg(ArgBuffer(unused));
+        EmulatorState state(call.Folder());
+        int result = 0;
+        if (!Begin(call, state, result))
+            return call.Finish(result);
+        std::string name;
+        if (!NameArgument(package, name)) {
+            call.Note("bad argument");
+            return call.Finish(kBadArgument);
+        }
+        if (!state.Installed())
+            return call.Finish(kNotInstalled);
+        return call.Finish(state.HasPackage(name) ? 0 : kNoPackage);
+    });
+}
+
+int __cdecl InstallAPK(const char* apkPath)
+{
+    return RunGuarded(kBadArgument, [&] {
+        StandinCall call(kLibrary, "InstallAPK");
+        call.Args(apkPath);
+        EmulatorState state(call.Folder());
+        int result = 0;
+        if (!Begin(call, state, result))
+            return call.Finish(result);
+        const std::wstring path = ExistingPath(apkPath);
+        if (path.empty()) {
+            call.Note("no such file");
+            return call.Finish(kBadArgument);
+        }
+        if (!state.Installed())
+            return call.Finish(kNotInstalled);
+        if (!WaitForBoot(call, state) || state.Run() != EmulatorRun::Running)
+            return call.Finish(kNotRunning);
+        ApkManifest manifest;
+        if (!ReadApkManifest(path, manifest) || !IsValidPackageName(manifest.package)) {
+            call.Note("not a readable APK");
+            return call.Finish(kNotReadable);
+        }
+        EnsureFolder(call.Path(L"packages"));
+        if (!CopyFileW(path.c_str(), state.PackagePath(manifest.package).c_str(), FALSE)) {
+            call.Note("copy failed");
+            return call.Finish(kNotReadable);
+        }
+        call.Note("package " + ArgText(manifest.package.c_str()));
+        return call.Finish(0);
+    });
+}
+
+int __cdecl StartAPK(const char* package, const char* activity)
+{
+    return RunGuarded(kBadArgument, [&] {
+        StandinCall call(kLibrary, "StartAPK");
+        call.Args(package, activity);
+        EmulatorState state(call.Folder());
+        int result = 0;
+        if (!Begin(call, state, result))
+            return call.Finish(result);
+        std::string name;
+        const size_t activityLength = activity ? strnlen(activity, kMaxNameBytes + 1) : 0;
+        if (!NameArgument(package, name) || activityLength == 0 || activityLength > kMaxNameBytes) {
+            call.Note("bad argument");
+            return call.Finish(kBadArgument);
+        }
+        if (!state.Installed())
+            return call.Finish(kNotInstalled);
+        if (!WaitForBoot(call, state) || state.Run() != EmulatorRun::Running)
+            return call.Finish(kNotRunning);
+        if (!state.HasPackage(name))
+            return call.Finish(kNoPackage);
+        const std::string started(activity, activityLength);
+        if (started.compare(0, name.size() + 1, name + ".") != 0 || started.size() == name.size() + 1)
+            return call.Finish(kBadActivity);
+        if (!state.AddStarted(name, started))
+            call.Note("started.log not written");
+        return call.Finish(0);
+    });
+}
+
+int __cdecl StopAPK(const char* package)
+{
+    return RunGuarded(kBadArgument, [&] {
+        StandinCall call(kLibrary, "StopAPK");
+        call.Args(package);
+        EmulatorState state(call.Folder());
+        int result = 0;
+        if (!Begin(call, state, result))
+            return call.Finish(result);
+        std::string name;
+        if (!NameArgument(package, name)) {
+            call.Note("bad argument");
+            return call.Finish(kBadArgument);
+        }
+        if (!state.Installed())
+            return call.Finish(kNotInstalled);
+        return call.Finish(state.HasPackage(name) ? 0 : kNoPackage);
+    });
+}
+
+int __cdecl UninstallAPK(const char* package)
+{
+    return RunGuarded(kBadArgument, [&] {
+        StandinCall call(kLibrary, "UninstallAPK");
+        call.Args(package);
+        EmulatorState state(call.Folder());
+        int result = 0;
+        if (!Begin(call, state, result))
+            return call.Finish(result);
+        std::string name;
+        if (!NameArgument(package, name)) {
+            call.Note("bad argument");
+            return call.Finish(kBadArgument);
+        }
+        if (!state.Installed())
+            return call.Finish(kNotInstalled);
+        if (!state.HasPackage(name))
+            return call.Finish(kNoPackage);
+        return call.Finish(DeleteFileW(state.PackagePath(name).c_str()) ? 0 : kBadArgument);
+    });
+}
+
+}  // extern "C"
+
+// Each export has exactly the type that its callers declare.
+template <typename Expected, typename Actual>
+constexpr bool HasType(Actual)
+{
+    return std::is_same<Expected, Actual>::value;
+}
+
+static_assert(HasType<QuenbyInitFn>(&Init), "Init differs from its declaration");
+static_assert(HasType<QuenbyCheckSimulatorInstalledFn>(&CheckSimulatorInstalled),
+              "CheckSimulatorInstalled differs from its declaration");
+static_assert(HasType<QuenbyGetSimulatorVersionFn>(&GetSimulatorVersion),
+              "GetSimulatorVersion differs from its declaration");
+static_assert(HasType<QuenbyInstallSimulatorFn>(&InstallSimulator), "InstallSimulator differs from its declaration");
+static_assert(HasType<QuenbyUninstallSimulatorFn>(&UninstallSimulator),
+              "UninstallSimulator differs from its declaration");
+static_assert(HasType<QuenbyCheckSimulatorStateFn>(&CheckSimulatorState),
+              "CheckSimulatorState differs from its declaration");
+static_assert(HasType<QuenbyStartSimulatorFn>(&StartSimulator), "StartSimulator differs from its declaration");
+static_assert(HasType<QuenbyStopSimulatorFn>(&StopSimulator), "StopSimulator differs from its declaration");
+static_assert(HasType<QuenbyStartAPKFn>(&StartAPK), "StartAPK differs from its declaration");
+static_assert(HasType<QuenbyStopAPKFn>(&StopAPK), "StopAPK differs from its declaration");
+static_assert(HasType<QuenbyIsInstallAPKFn>(&IsInstallAPK), "IsInstallAPK differs from its declaration");
+static_assert(HasType<QuenbyInstallAPKFn>(&InstallAPK), "InstallAPK differs from its declaration");
+static_assert(HasType<QuenbyUninstallAPKFn>(&UninstallAPK), "UninstallAPK differs from its declaration");
