@@ -16,6 +16,8 @@ namespace {
 
 struct MouseAreaCase {
     const char* name;
+    UINT message;
+    WPARAM keys;
     int x;
     int y;
     bool reaches;
@@ -23,9 +25,9 @@ struct MouseAreaCase {
 
 void PrintTo(const MouseAreaCase& c, std::ostream* os) { *os << c.name; }
 
-class MouseArea : public WebHostTest, public ::testing::WithParamInterface<MouseAreaCase> {};
+class WebViewMouseArea : public WebHostTest, public ::testing::WithParamInterface<MouseAreaCase> {};
 
-TEST_P(MouseArea, PressInsideReachesTheViewAndOutsideReleasesTheCapture)
+TEST_P(WebViewMouseArea, InsideReachesTheViewAndOutsideReleasesTheCapture)
 {
     const MouseAreaCase& c = GetParam();
     ASSERT_NE(view, nullptr);
@@ -33,14 +35,14 @@ TEST_P(MouseArea, PressInsideReachesTheViewAndOutsideReleasesTheCapture)
     ASSERT_EQ(GetCapture(), host);
     view->events.clear();
 
-    SendMessageW(host, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x, c.y));
+    SendMessageW(host, c.message, c.keys, MAKELPARAM(c.x, c.y));
     if (c.reaches) {
         ASSERT_EQ(view->events.size(), 1u);
         EXPECT_EQ(view->events[0].kind, ViewEvent::Mouse);
-        EXPECT_EQ(view->events[0].message, static_cast<UINT>(WM_LBUTTONDOWN));
+        EXPECT_EQ(view->events[0].message, c.message);
         EXPECT_EQ(view->events[0].x, c.x);
         EXPECT_EQ(view->events[0].y, c.y);
-        EXPECT_EQ(view->events[0].flags, 1u);
+        EXPECT_EQ(view->events[0].flags, static_cast<unsigned>(c.keys));
         EXPECT_EQ(GetCapture(), host);
     } else {
         EXPECT_TRUE(view->events.empty());
@@ -49,14 +51,17 @@ TEST_P(MouseArea, PressInsideReachesTheViewAndOutsideReleasesTheCapture)
 }
 
 // The area is fixed in pixels (x 3 to 1035, y 1 to 675), whatever the control's size.
-INSTANTIATE_TEST_SUITE_P(Points, MouseArea,
-                         ::testing::Values(MouseAreaCase{"LeftOfTheArea", 2, 100, false},
-                                           MouseAreaCase{"AboveTheArea", 100, 0, false},
-                                           MouseAreaCase{"FirstPointOfTheArea", 3, 1, true},
-                                           MouseAreaCase{"LastPointOfTheArea", 1035, 675, true},
-                                           MouseAreaCase{"RightOfTheArea", 1036, 100, false},
-                                           MouseAreaCase{"BelowTheArea", 100, 676, false}),
-                         [](const ::testing::TestParamInfo<MouseAreaCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Points, WebViewMouseArea,
+    ::testing::Values(MouseAreaCase{"LeftOfTheArea", WM_LBUTTONDOWN, MK_LBUTTON, 2, 100, false},
+                      MouseAreaCase{"AboveTheArea", WM_LBUTTONDOWN, MK_LBUTTON, 100, 0, false},
+                      MouseAreaCase{"FirstPointOfTheArea", WM_LBUTTONDOWN, MK_LBUTTON, 3, 1, true},
+                      MouseAreaCase{"LastPointOfTheArea", WM_LBUTTONDOWN, MK_LBUTTON, 1035, 675, true},
+                      MouseAreaCase{"RightOfTheArea", WM_LBUTTONDOWN, MK_LBUTTON, 1036, 100, false},
+                      MouseAreaCase{"BelowTheArea", WM_LBUTTONDOWN, MK_LBUTTON, 100, 676, false},
+                      MouseAreaCase{"MoveOutOfTheArea", WM_MOUSEMOVE, 0, 1036, 300, false},
+                      MouseAreaCase{"MoveAtTheAreasEdge", WM_MOUSEMOVE, 0, 1035, 300, true}),
+    [](const ::testing::TestParamInfo<MouseAreaCase>& info) { return info.param.name; });
 
 struct MouseMessageCase {
     const char* name;
@@ -70,9 +75,9 @@ struct MouseMessageCase {
 
 void PrintTo(const MouseMessageCase& c, std::ostream* os) { *os << c.name; }
 
-class MouseMessages : public WebHostTest, public ::testing::WithParamInterface<MouseMessageCase> {};
+class WebViewMouseMessages : public WebHostTest, public ::testing::WithParamInterface<MouseMessageCase> {};
 
-TEST_P(MouseMessages, ReachTheViewWithTheirKeyFlagsAndSetTheCapture)
+TEST_P(WebViewMouseMessages, ReachTheViewWithTheirKeyFlagsAndSetTheCapture)
 {
     const MouseMessageCase& c = GetParam();
     ASSERT_NE(view, nullptr);
@@ -105,10 +110,11 @@ TEST_P(MouseMessages, ReachTheViewWithTheirKeyFlagsAndSetTheCapture)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Messages, MouseMessages,
+    Messages, WebViewMouseMessages,
     ::testing::Values(
         MouseMessageCase{"MoveWithShiftAndControl", WM_MOUSEMOVE, MK_SHIFT | MK_CONTROL, true, 12, false, true},
-        MouseMessageCase{"LeftDownWithoutTheSideButton", WM_LBUTTONDOWN, MK_LBUTTON | MK_XBUTTON1, true, 1, false, true},
+        MouseMessageCase{"LeftDownWithoutTheSideButton", WM_LBUTTONDOWN, MK_LBUTTON | MK_XBUTTON1, true, 1, false,
+                         true},
         MouseMessageCase{"RightDown", WM_RBUTTONDOWN, MK_RBUTTON, true, 2, false, true},
         MouseMessageCase{"MiddleDownWithShift", WM_MBUTTONDOWN, MK_MBUTTON | MK_SHIFT, true, 20, false, true},
         MouseMessageCase{"LeftUpReleases", WM_LBUTTONUP, 0, true, 0, true, false},
@@ -129,9 +135,9 @@ struct KeyCase {
 
 void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
-class Keys : public WebHostTest, public ::testing::WithParamInterface<KeyCase> {};
+class WebViewKeys : public WebHostTest, public ::testing::WithParamInterface<KeyCase> {};
 
-TEST_P(Keys, ReachTheViewWithRepeatAndExtendedFlags)
+TEST_P(WebViewKeys, ReachTheViewWithRepeatAndExtendedFlags)
 {
     const KeyCase& c = GetParam();
     ASSERT_NE(view, nullptr);
@@ -145,7 +151,7 @@ TEST_P(Keys, ReachTheViewWithRepeatAndExtendedFlags)
 }
 
 // lParam: repeat count 1, scan code, bit 24 extended key, bit 30 key was down before.
-INSTANTIATE_TEST_SUITE_P(Messages, Keys,
+INSTANTIATE_TEST_SUITE_P(Messages, WebViewKeys,
                          ::testing::Values(KeyCase{"FirstPress", WM_KEYDOWN, 'A', 0x001E0001, ViewEvent::KeyDown, 0},
                                            KeyCase{"HeldDown", WM_KEYDOWN, 'A', 0x401E0001, ViewEvent::KeyDown, 0x4000},
                                            KeyCase{"RightControl", WM_KEYDOWN, VK_CONTROL, 0x011D0001,

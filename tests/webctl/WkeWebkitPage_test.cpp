@@ -79,11 +79,11 @@ int DifferencesFromTheView(const Screen& screen, wkeWebView view)
     GetObjectW(GetCurrentObject(view->GetViewDC(), OBJ_BITMAP), sizeof dib, &dib);
     const BYTE* bits = static_cast<const BYTE*>(dib.dsBm.bmBits);
     int differences = 0;
-    for (int y = 0; y < screen.Height(); ++y)
-        for (int x = 0; x < screen.Width(); ++x) {
-            const DWORD image = reinterpret_cast<const DWORD*>(bits + static_cast<size_t>(y) * dib.dsBm.bmWidthBytes)[x];
-            differences += (image & 0xFFFFFF) != screen.At(x, y) ? 1 : 0;
-        }
+    for (int y = 0; y < screen.Height(); ++y) {
+        const DWORD* row = reinterpret_cast<const DWORD*>(bits + static_cast<size_t>(y) * dib.dsBm.bmWidthBytes);
+        for (int x = 0; x < screen.Width(); ++x)
+            differences += (row[x] & 0xFFFFFF) != screen.At(x, y) ? 1 : 0;
+    }
     return differences;
 }
 
