@@ -5,6 +5,7 @@
 #include "RenderEngine.h"
 #include "ResourcePath.h"
 #include "ScopedWin.h"
+#include "SkinArchive.h"
 #include "UiLib/ControlUI.h"
 
 #include <commctrl.h>
@@ -153,6 +154,8 @@ struct CPaintManagerUI::Impl {
     HGDIOBJ offscreenOld = nullptr;
     SIZE offscreenSize = {0, 0};
 
+    std::unique_ptr<SkinArchive> zip;
+
     HWND toolTip = nullptr;
     CControlUI* toolTipFor = nullptr;
     CDuiString toolTipText;
@@ -282,12 +285,29 @@ SIZE CPaintManagerUI::GetMaxInfo() const { return impl_->maxInfo; }
 
 void CPaintManagerUI::SetMaxInfo(int cx, int cy) { impl_->maxInfo = {cx, cy}; }
 
+bool CPaintManagerUI::SetResourceZip(const void* data, size_t size)
+{
+    std::unique_ptr<SkinArchive> zip = SkinArchive::Open(data, size);
+    if (!zip)
+        return false;
+    impl_->zip = std::move(zip);
+    return true;
+}
+
+bool CPaintManagerUI::HasResourceZip() const { return impl_->zip != nullptr; }
+
 bool CPaintManagerUI::ReadResource(LPCTSTR name, std::vector<BYTE>& bytes, CDuiString& where) const
 {
     bytes.clear();
     where = name;
     if (name == nullptr || name[0] == 0 || IsUrl(name))
         return false;
+    if (impl_->zip != nullptr && !IsAbsolutePath(name)) {
+        if (impl_->zip->Read(name, bytes)) {
+            where = name;
+            return true;
+        }
+    }
     where = ResolveResourcePath(name);
     return ReadWholeFile(where, bytes);
 }

@@ -57,8 +57,27 @@ LPCTSTR WindowImplBase::GetResourceID() const { return nullptr; }
 
 bool WindowImplBase::LoadSkinResources()
 {
-    const CDuiString folder = GetSkinFolder();
-    CPaintManagerUI::SetResourcePath(CPaintManagerUI::GetInstancePath() + folder);
+    CPaintManagerUI::SetResourcePath(CPaintManagerUI::GetInstancePath() + GetSkinFolder());
+    if (GetResourceType() != UILIB_ZIPRESOURCE)
+        return true;
+    HINSTANCE instance = CPaintManagerUI::GetInstance();
+    LPCTSTR id = GetResourceID();
+    CDuiString what;
+    if (IS_INTRESOURCE(id))
+        what.Format(L"ZIPRES resource %u", static_cast<unsigned>(reinterpret_cast<UINT_PTR>(id)));
+    else
+        what.Format(L"ZIPRES resource \"%s\"", id != nullptr ? id : L"");
+    HRSRC found = id != nullptr ? ::FindResourceW(instance, id, L"ZIPRES") : nullptr;
+    HGLOBAL loaded = found != nullptr ? ::LoadResource(instance, found) : nullptr;
+    const void* data = loaded != nullptr ? ::LockResource(loaded) : nullptr;
+    if (data == nullptr) {
+        skinError_ = what + L": not found";
+        return false;
+    }
+    if (!m_PaintManager.SetResourceZip(data, ::SizeofResource(instance, found))) {
+        skinError_ = what + L": no zip archive";
+        return false;
+    }
     return true;
 }
 
