@@ -414,6 +414,9 @@ CControlUI* CPaintManagerUI::FindSubControlByClass(CControlUI* parent, LPCTSTR c
 
 void CPaintManagerUI::NeedUpdate()
 {
+    // One repaint request per pending layout: building a skin asks for this many times.
+    if (impl_->updateNeeded && !impl_->inLayout)
+        return;
     impl_->updateNeeded = true;
     if (impl_->hwnd != nullptr)
         ::InvalidateRect(impl_->hwnd, nullptr, FALSE);
@@ -1021,6 +1024,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     case WM_SIZE:
         if (d.root != nullptr) {
             NeedUpdate();
+            Invalidate();
             SendEvent(d.root, UIEVENT_WINDOWSIZE, d.lastMouse, wParam, lParam);
         }
         return false;
