@@ -125,7 +125,6 @@ struct CPaintManagerUI::Impl {
 
     CControlUI* focus = nullptr;
     CControlUI* pressed = nullptr;  // got the left press; gets the release
-    bool mouseTracking = false;
     std::vector<CControlUI*> hoverChain;    // outermost first
     std::vector<CControlUI*> pendingEvents;  // controls about to get enter or leave
 
@@ -172,7 +171,6 @@ struct CPaintManagerUI::Impl {
 CPaintManagerUI::CPaintManagerUI() : impl_(new Impl)
 {
     impl_->defaultFont = MakeFont(L"微软雅黑", 12, false, false, false);
-    tlsManagers.push_back(this);
 }
 
 CPaintManagerUI::~CPaintManagerUI()
@@ -248,6 +246,9 @@ CPaintManagerUI* CPaintManagerUI::FromWindow(HWND hwnd)
 
 void CPaintManagerUI::Init(HWND hWnd)
 {
+    // A manager belongs to the thread of its window.
+    if (std::find(tlsManagers.begin(), tlsManagers.end(), this) == tlsManagers.end())
+        tlsManagers.push_back(this);
     impl_->hwnd = hWnd;
     impl_->updateNeeded = true;
 }
@@ -561,7 +562,6 @@ void CPaintManagerUI::SetHover(CControlUI* control, POINT pt)
     if (d.hwnd != nullptr && !chain.empty()) {
         TRACKMOUSEEVENT tme = {sizeof(tme), TME_LEAVE | TME_HOVER, d.hwnd, 400};
         ::TrackMouseEvent(&tme);
-        d.mouseTracking = true;
     }
 }
 
@@ -1048,7 +1048,6 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         return true;
     }
     case WM_MOUSELEAVE:
-        d.mouseTracking = false;
         HideToolTip();
         if (d.pressed == nullptr)
             SetHover(nullptr, d.lastMouse);
