@@ -1119,7 +1119,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         }
         if (target == nullptr)
             return false;
-        SendEvent(target, UIEVENT_CONTEXTMENU, pt, wParam, reinterpret_cast<LPARAM>(target));
+        SendEvent(target, UIEVENT_CONTEXTMENU, pt, wParam, lParam);
         lRes = 0;
         return true;
     }

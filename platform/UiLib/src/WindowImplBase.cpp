@@ -127,11 +127,11 @@ LRESULT WindowImplBase::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled)
     return 0;
 }
 
-LRESULT WindowImplBase::OnNcActivate(UINT, WPARAM wParam, LPARAM, BOOL& bHandled)
+LRESULT WindowImplBase::OnNcActivate(UINT, WPARAM, LPARAM, BOOL& bHandled)
 {
-    // No frame to draw: answer as the default would, without drawing one.
-    bHandled = TRUE;
-    return ::IsIconic(m_hWnd) ? FALSE : (wParam == 0 ? TRUE : FALSE);
+    // No frame to draw: allow the change without drawing one (a minimised window draws its own).
+    bHandled = !::IsIconic(m_hWnd);
+    return TRUE;
 }
 
 LRESULT WindowImplBase::OnNcCalcSize(UINT, WPARAM wParam, LPARAM, BOOL& bHandled)
