@@ -85,7 +85,8 @@ std::wstring SkinOf500()
         xml += L"<Label text=\"应用名称 " + std::to_wstring(row) + L"\" font=\"0\" textcolor=\"#FF333333\"/>";
         xml += L"<Label width=\"80\" text=\"12.7M\" textcolor=\"#FF777777\"/>";
         xml += L"<Option width=\"60\" group=\"g\" text=\"选择\"/>";
-        xml += L"<Progress width=\"120\" value=\"" + std::to_wstring(row * 2) + L"\" forecolor=\"#FF42C737\" bkcolor=\"#FFDDE3EA\"/>";
+        xml += L"<Progress width=\"120\" value=\"" + std::to_wstring(row * 2) +
+               L"\" forecolor=\"#FF42C737\" bkcolor=\"#FFDDE3EA\"/>";
         xml += L"<Button width=\"90\" text=\"安装到电脑\" normalimage=\"file='button.png' corner='4,4,4,4'\"/>";
         xml += L"</HorizontalLayout></ListContainerElement>";
     }

@@ -83,7 +83,9 @@ TEST(Controls, ASliderFollowsTheMouseAndReportsOnlyTheUsersChanges)
     std::vector<std::string> log;
     NotifyRecorder recorder(&log);
     window.pm.AddNotifier(&recorder);
-    window.Build(LR"(<VerticalLayout><Slider name="s" height="20" thumbsize="20,20" min="0" max="100"/><Control/></VerticalLayout>)");
+    window.Build(LR"(<VerticalLayout>
+                       <Slider name="s" height="20" thumbsize="20,20" min="0" max="100"/><Control/>
+                     </VerticalLayout>)");
     window.Layout();
     CSliderUI* slider = window.FindAs<CSliderUI>(L"s");
     log.clear();
@@ -153,7 +155,10 @@ TEST(Controls, HidingAContainerHidesEveryDescendantThroughSetInternVisible)
         }
     };
     HeadlessWindow window;
-    window.Build(L"<TabLayout name='tab'><VerticalLayout name='p0'><HorizontalLayout name='inner'/></VerticalLayout><Control name='p1'/></TabLayout>");
+    window.Build(LR"(<TabLayout name="tab">
+                       <VerticalLayout name="p0"><HorizontalLayout name="inner"/></VerticalLayout>
+                       <Control name="p1"/>
+                     </TabLayout>)");
     std::vector<bool> seen;
     Tracker* deep = new Tracker;
     deep->seen = &seen;

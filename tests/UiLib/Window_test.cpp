@@ -55,7 +55,8 @@ TEST(Window, ABrokenSkinFailsTheCreateAndNamesFileAndLine)
 {
     TestWindow window(L"UiLibTestBroken", L"NoSuchSkin.xml");
     EXPECT_EQ(window.Create(nullptr, L"broken", WS_POPUP, 0, 0, 0, 0, 0), nullptr);
-    EXPECT_EQ(window.GetSkinError(), CPaintManagerUI::GetInstancePath() + kTestSkinFolder + L"\\NoSuchSkin.xml: cannot be read");
+    EXPECT_EQ(window.GetSkinError(),
+              CPaintManagerUI::GetInstancePath() + kTestSkinFolder + L"\\NoSuchSkin.xml: cannot be read");
 }
 
 namespace {

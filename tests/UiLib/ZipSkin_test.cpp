@@ -21,8 +21,10 @@ std::string PngFile(const TempDir& dir, const char* name, DWORD argb)
 constexpr char kSkin[] =
     "<Window size=\"602,402\">"
     "<VerticalLayout name=\"root\">"
-    "<Control name=\"page\" height=\"40\" bkimage=\"images\\\xE7\x89\x88\xE6\x9C\xAC\xE6\x9B\xB4\xE6\x96\xB0okcancel.png\"/>"
-    "<Control name=\"gbk\" height=\"40\" bkimage=\".\\Images\\\xE7\x89\x88\xE6\x9C\xAC\xE6\x9B\xB4\xE6\x96\xB0" "done.png\"/>"
+    "<Control name=\"page\" height=\"40\""
+    " bkimage=\"images\\\xE7\x89\x88\xE6\x9C\xAC\xE6\x9B\xB4\xE6\x96\xB0okcancel.png\"/>"
+    "<Control name=\"gbk\" height=\"40\""
+    " bkimage=\".\\Images\\\xE7\x89\x88\xE6\x9C\xAC\xE6\x9B\xB4\xE6\x96\xB0" "done.png\"/>"
     "<Control name=\"folder\" height=\"40\" bkimage=\"onlyInFolder.png\"/>"
     "</VerticalLayout></Window>";
 

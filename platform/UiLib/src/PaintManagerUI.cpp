@@ -267,12 +267,7 @@ SIZE CPaintManagerUI::GetClientSize() const
 
 SIZE CPaintManagerUI::GetInitSize() const { return impl_->initSize; }
 
-void CPaintManagerUI::SetInitSize(int cx, int cy)
-{
-    impl_->initSize = {cx, cy};
-    if (impl_->hwnd != nullptr && cx > 0 && cy > 0)
-        ::SetWindowPos(impl_->hwnd, nullptr, 0, 0, cx, cy, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
-}
+void CPaintManagerUI::SetInitSize(int cx, int cy) { impl_->initSize = {cx, cy}; }
 
 RECT CPaintManagerUI::GetCaptionRect() const { return impl_->caption; }
 
@@ -739,7 +734,8 @@ bool CPaintManagerUI::AddNotifier(INotifyUI* notifier)
 bool CPaintManagerUI::RemoveNotifier(INotifyUI* notifier)
 {
     auto& list = impl_->notifiers;
-    const auto it = std::find_if(list.begin(), list.end(), [notifier](const Notifier& n) { return n.notifier == notifier; });
+    const auto it =
+        std::find_if(list.begin(), list.end(), [notifier](const Notifier& n) { return n.notifier == notifier; });
     if (it == list.end())
         return false;
     list.erase(it);
@@ -792,9 +788,10 @@ void CPaintManagerUI::SendNotify(TNotifyUI& msg, bool async)
 
 bool CPaintManagerUI::AddPreMessageFilter(IMessageFilterUI* filter)
 {
-    if (filter == nullptr || std::find(impl_->preFilters.begin(), impl_->preFilters.end(), filter) != impl_->preFilters.end())
+    auto& list = impl_->preFilters;
+    if (filter == nullptr || std::find(list.begin(), list.end(), filter) != list.end())
         return false;
-    impl_->preFilters.push_back(filter);
+    list.push_back(filter);
     return true;
 }
 
@@ -810,9 +807,10 @@ bool CPaintManagerUI::RemovePreMessageFilter(IMessageFilterUI* filter)
 
 bool CPaintManagerUI::AddMessageFilter(IMessageFilterUI* filter)
 {
-    if (filter == nullptr || std::find(impl_->filters.begin(), impl_->filters.end(), filter) != impl_->filters.end())
+    auto& list = impl_->filters;
+    if (filter == nullptr || std::find(list.begin(), list.end(), filter) != list.end())
         return false;
-    impl_->filters.push_back(filter);
+    list.push_back(filter);
     return true;
 }
 

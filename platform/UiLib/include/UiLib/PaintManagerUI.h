@@ -60,7 +60,7 @@ public:
 
     // Window attributes from the skin.
     SIZE GetInitSize() const;
-    void SetInitSize(int cx, int cy);  // resizes the window when it exists
+    void SetInitSize(int cx, int cy);  // WindowImplBase gives its window this size
     RECT GetCaptionRect() const;       // left, top, inset from the right, bottom
     void SetCaptionRect(const RECT& rc);
     SIZE GetMinInfo() const;
