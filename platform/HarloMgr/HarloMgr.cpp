@@ -126,6 +126,28 @@ bool InstallOnPhone(StandinCall& call, const PhoneState& phone, const std::wstri
     return true;
 }
 
+// Runs an export on the phone: the call, its arguments (logArgs), the common start, then body
+// with the loaded phone, which finishes the call. failure is what a failed start returns.
+template <typename LogArgs, typename Body>
+int PhoneExport(const char* exportName, int failure, LogArgs&& logArgs, Body&& body)
+{
+    return RunGuarded(failure, [&] {
+        StandinCall call(kLibrary, exportName);
+        logArgs(call);
+        PhoneState phone(call.Folder());
+        int result = 0;
+        if (!Begin(call, phone, result, failure))
+            return call.Finish(result);
+        return body(call, phone);
+    });
+}
+
+template <typename Body>
+int PhoneExport(const char* exportName, int failure, Body&& body)
+{
+    return PhoneExport(exportName, failure, [](StandinCall&) {}, body);
+}
+
 // "tcp:<1..65535>"
 bool TcpPort(const std::wstring& word)
 {
@@ -258,13 +280,8 @@ int __cdecl GetWindowsVersion(wchar_t* osName)
 
 int __cdecl GetAndroidID(char* androidId)
 {
-    return RunGuarded(0, [&] {
-        StandinCall call(kLibrary, "GetAndroidID");
-        call.AddArg(ArgBuffer(androidId));
-        PhoneState phone(call.Folder());
-        int result = 0;
-        if (!Begin(call, phone, result, 0))
-            return call.Finish(result);
+    const auto logArgs = [&](StandinCall& call) { call.AddArg(ArgBuffer(androidId)); };
+    return PhoneExport("GetAndroidID", 0, logArgs, [&](StandinCall& call, PhoneState& phone) {
         if (!androidId) {
             call.Note("bad argument");
             return call.Finish(0);
@@ -281,12 +298,7 @@ int __cdecl GetAndroidID(char* androidId)
 
 int __cdecl IsConnectPhone()
 {
-    return RunGuarded(static_cast<int>(kHarloConnectionError), [] {
-        StandinCall call(kLibrary, "IsConnectPhone");
-        PhoneState phone(call.Folder());
-        int result = 0;
-        if (!Begin(call, phone, result, kHarloConnectionError))
-            return call.Finish(result);
+    return PhoneExport("IsConnectPhone", kHarloConnectionError, [](StandinCall& call, PhoneState& phone) {
         switch (phone.Link()) {
         case PhoneLink::None: return call.Finish(kHarloNoPhone);
         case PhoneLink::Device: return call.Finish(kHarloPhonePresent);
@@ -341,13 +353,8 @@ ApkInfo __cdecl GetDumpApkInfo(const char* apkPath, ApkInfo* out)
 
 int __cdecl ExportAndroidApkByPackageName(const wchar_t* package, const wchar_t* localPath)
 {
-    return RunGuarded(0, [&] {
-        StandinCall call(kLibrary, "ExportAndroidApkByPackageName");
-        call.Args(package, localPath);
-        PhoneState phone(call.Folder());
-        int result = 0;
-        if (!Begin(call, phone, result, 0))
-            return call.Finish(result);
+    const auto logArgs = [&](StandinCall& call) { call.Args(package, localPath); };
+    return PhoneExport("ExportAndroidApkByPackageName", 0, logArgs, [&](StandinCall& call, PhoneState& phone) {
         std::string name;
         std::wstring local;
         if (!WideName(package, name) || !WidePath(localPath, local)) {
@@ -362,13 +369,8 @@ int __cdecl ExportAndroidApkByPackageName(const wchar_t* package, const wchar_t*
 
 int __cdecl ExportAndroidApk(const wchar_t* phonePath, const wchar_t* localPath)
 {
-    return RunGuarded(0, [&] {
-        StandinCall call(kLibrary, "ExportAndroidApk");
-        call.Args(phonePath, localPath);
-        PhoneState phone(call.Folder());
-        int result = 0;
-        if (!Begin(call, phone, result, 0))
-            return call.Finish(result);
+    const auto logArgs = [&](StandinCall& call) { call.Args(phonePath, localPath); };
+    return PhoneExport("ExportAndroidApk", 0, logArgs, [&](StandinCall& call, PhoneState& phone) {
         std::wstring remote, local;
         if (!WidePath(phonePath, remote) || !WidePath(localPath, local)) {
             call.Note("bad argument");
@@ -387,13 +389,8 @@ int __cdecl ExportAndroidApk(const wchar_t* phonePath, const wchar_t* localPath)
 
 int __cdecl AdbRunCommand(const wchar_t* adbArguments)
 {
-    return RunGuarded(0, [&] {
-        StandinCall call(kLibrary, "AdbRunCommand");
-        call.Args(adbArguments);
-        PhoneState phone(call.Folder());
-        int result = 0;
-        if (!Begin(call, phone, result, 0))
-            return call.Finish(result);
+    const auto logArgs = [&](StandinCall& call) { call.Args(adbArguments); };
+    return PhoneExport("AdbRunCommand", 0, logArgs, [&](StandinCall& call, PhoneState& phone) {
         std::vector<std::wstring> words;
         if (!SplitAdbArguments(adbArguments, words) || words.empty()) {
             call.Note("bad argument");
@@ -417,13 +414,8 @@ int __cdecl AdbRunCommand(const wchar_t* adbArguments)
 
 int __cdecl AdbPushFile(const wchar_t* adbArguments)
 {
-    return RunGuarded(0, [&] {
-        StandinCall call(kLibrary, "AdbPushFile");
-        call.Args(adbArguments);
-        PhoneState phone(call.Folder());
-        int result = 0;
-        if (!Begin(call, phone, result, 0))
-            return call.Finish(result);
+    const auto logArgs = [&](StandinCall& call) { call.Args(adbArguments); };
+    return PhoneExport("AdbPushFile", 0, logArgs, [&](StandinCall& call, PhoneState& phone) {
         std::vector<std::wstring> words;
         if (!SplitAdbArguments(adbArguments, words) || words.empty()) {
             call.Note("bad argument");
@@ -446,13 +438,8 @@ int __cdecl AdbPushFile(const wchar_t* adbArguments)
 
 int __cdecl AdbPullFile(const wchar_t* adbArguments)
 {
-    return RunGuarded(0, [&] {
-        StandinCall call(kLibrary, "AdbPullFile");
-        call.Args(adbArguments);
-        PhoneState phone(call.Folder());
-        int result = 0;
-        if (!Begin(call, phone, result, 0))
-            return call.Finish(result);
+    const auto logArgs = [&](StandinCall& call) { call.Args(adbArguments); };
+    return PhoneExport("AdbPullFile", 0, logArgs, [&](StandinCall& call, PhoneState& phone) {
         std::vector<std::wstring> words;
         if (!SplitAdbArguments(adbArguments, words) || words.empty()) {
             call.Note("bad argument");
@@ -466,13 +453,8 @@ int __cdecl AdbPullFile(const wchar_t* adbArguments)
 
 int __cdecl AdbServerStartEx(const wchar_t* package, const wchar_t* activity)
 {
-    return RunGuarded(0, [&] {
-        StandinCall call(kLibrary, "AdbServerStartEx");
-        call.Args(package, activity);
-        PhoneState phone(call.Folder());
-        int result = 0;
-        if (!Begin(call, phone, result, 0))
-            return call.Finish(result);
+    const auto logArgs = [&](StandinCall& call) { call.Args(package, activity); };
+    return PhoneExport("AdbServerStartEx", 0, logArgs, [&](StandinCall& call, PhoneState& phone) {
         std::string name;
         if (!WideName(package, name) || !activity || wcsnlen(activity, kMaxNameChars + 1) > kMaxNameChars ||
             !*activity) {
@@ -492,13 +474,8 @@ int __cdecl AdbServerStartEx(const wchar_t* package, const wchar_t* activity)
 
 int __cdecl InstallAndroidApp(const char* apkPath)
 {
-    return RunGuarded(0, [&] {
-        StandinCall call(kLibrary, "InstallAndroidApp");
-        call.Args(apkPath);
-        PhoneState phone(call.Folder());
-        int result = 0;
-        if (!Begin(call, phone, result, 0))
-            return call.Finish(result);
+    const auto logArgs = [&](StandinCall& call) { call.Args(apkPath); };
+    return PhoneExport("InstallAndroidApp", 0, logArgs, [&](StandinCall& call, PhoneState& phone) {
         std::wstring path;
         if (!AnsiPath(apkPath, path)) {
             call.Note("bad argument");

@@ -38,26 +38,34 @@ constexpr int kBadActivity = 7;
 constexpr unsigned kMaxBootWaitMs = 30000;
 constexpr size_t kMaxNameBytes = 255;
 
-// The common start of every export: the folder, the scripted result, the state. Returns
-// true when the export should go on with its real work.
-bool Begin(StandinCall& call, EmulatorState& state, int& result)
+// Runs an export on the emulator: the call, its arguments (logArgs), the folder, the scripted
+// result and the state, then body with the loaded state, which finishes the call.
+template <typename LogArgs, typename Body>
+int EmulatorExport(const char* exportName, LogArgs&& logArgs, Body&& body)
 {
-    if (!call.Ready()) {
-        result = kBadArgument;
-        return false;
-    }
-    if (call.ScriptedInt(result))
-        return false;
-    if (call.ScriptBroken()) {
-        result = kBadArgument;
-        return false;
-    }
-    if (!state.Load()) {
-        call.Note("emulator.ini malformed");
-        result = kBadArgument;
-        return false;
-    }
-    return true;
+    return RunGuarded(kBadArgument, [&] {
+        StandinCall call(kLibrary, exportName);
+        logArgs(call);
+        if (!call.Ready())
+            return call.Finish(kBadArgument);
+        int scripted = 0;
+        if (call.ScriptedInt(scripted))
+            return call.Finish(scripted);
+        if (call.ScriptBroken())
+            return call.Finish(kBadArgument);
+        EmulatorState state(call.Folder());
+        if (!state.Load()) {
+            call.Note("emulator.ini malformed");
+            return call.Finish(kBadArgument);
+        }
+        return body(call, state);
+    });
+}
+
+template <typename Body>
+int EmulatorExport(const char* exportName, Body&& body)
+{
+    return EmulatorExport(exportName, [](StandinCall&) {}, body);
 }
 
 // Waits, with the lock released, until a booting emulator runs.
@@ -136,49 +144,29 @@ extern "C" {
 
 int __cdecl Init()
 {
-    return RunGuarded(kBadArgument, [] {
-        StandinCall call(kLibrary, "Init");
-        EmulatorState state(call.Folder());
-        int result = 0;
-        if (!Begin(call, state, result))
-            return call.Finish(result);
+    return EmulatorExport("Init", [](StandinCall& call, EmulatorState&) {
         return call.Finish(0);
     });
 }
 
 int __cdecl CheckSimulatorInstalled()
 {
-    return RunGuarded(kBadArgument, [] {
-        StandinCall call(kLibrary, "CheckSimulatorInstalled");
-        EmulatorState state(call.Folder());
-        int result = 0;
-        if (!Begin(call, state, result))
-            return call.Finish(result);
+    return EmulatorExport("CheckSimulatorInstalled", [](StandinCall& call, EmulatorState& state) {
         return call.Finish(state.Installed() ? 0 : 1);
     });
 }
 
 int __cdecl GetSimulatorVersion()
 {
-    return RunGuarded(kBadArgument, [] {
-        StandinCall call(kLibrary, "GetSimulatorVersion");
-        EmulatorState state(call.Folder());
-        int result = 0;
-        if (!Begin(call, state, result))
-            return call.Finish(result);
+    return EmulatorExport("GetSimulatorVersion", [](StandinCall& call, EmulatorState& state) {
         return call.Finish(state.Installed() ? 0 : kNotInstalled);
     });
 }
 
 int __cdecl InstallSimulator(const char* installerPath)
 {
-    return RunGuarded(kBadArgument, [&] {
-        StandinCall call(kLibrary, "InstallSimulator");
-        call.Args(installerPath);
-        EmulatorState state(call.Folder());
-        int result = 0;
-        if (!Begin(call, state, result))
-            return call.Finish(result);
+    const auto logArgs = [&](StandinCall& call) { call.Args(installerPath); };
+    return EmulatorExport("InstallSimulator", logArgs, [&](StandinCall& call, EmulatorState& state) {
         const std::wstring path = ExistingPath(installerPath);
         if (path.empty()) {
             call.Note("no such installer");
@@ -195,12 +183,7 @@ int __cdecl InstallSimulator(const char* installerPath)
 
 int __cdecl UninstallSimulator()
 {
-    return RunGuarded(kBadArgument, [] {
-        StandinCall call(kLibrary, "UninstallSimulator");
-        EmulatorState state(call.Folder());
-        int result = 0;
-        if (!Begin(call, state, result))
-            return call.Finish(result);
+    return EmulatorExport("UninstallSimulator", [](StandinCall& call, EmulatorState& state) {
         if (!state.Installed())
             return call.Finish(kNotInstalled);
         if (!state.Uninstall())
@@ -253,12 +236,7 @@ int __cdecl CheckSimulatorState(int* value)
 
 int __cdecl StartSimulator()
 {
-    return RunGuarded(kBadArgument, [] {
-        StandinCall call(kLibrary, "StartSimulator");
-        EmulatorState state(call.Folder());
-        int result = 0;
-        if (!Begin(call, state, result))
-            return call.Finish(result);
+    return EmulatorExport("StartSimulator", [](StandinCall& call, EmulatorState& state) {
         if (!state.Installed())
             return call.Finish(kNotInstalled);
         state.Start();
@@ -268,12 +246,7 @@ int __cdecl StartSimulator()
 
 int __cdecl StopSimulator()
 {
-    return RunGuarded(kBadArgument, [] {
-        StandinCall call(kLibrary, "StopSimulator");
-        EmulatorState state(call.Folder());
-        int result = 0;
-        if (!Begin(call, state, result))
-            return call.Finish(result);
+    return EmulatorExport("StopSimulator", [](StandinCall& call, EmulatorState& state) {
         if (!state.Installed())
             return call.Finish(kNotInstalled);
         state.Stop();
@@ -283,14 +256,8 @@ int __cdecl StopSimulator()
 
 int __cdecl IsInstallAPK(const char* package, int* unused)
 {
-    return RunGuarded(kBadArgument, [&] {
-        StandinCall call(kLibrary, "IsInstallAPK");
-        call.Args(package);
-        call.AddArg(ArgBuffer(unused));
-        EmulatorState state(call.Folder());
-        int result = 0;
-        if (!Begin(call, state, result))
-            return call.Finish(result);
+    const auto logArgs = [&](StandinCall& call) { call.Args(package); call.AddArg(ArgBuffer(unused)); };
+    return EmulatorExport("IsInstallAPK", logArgs, [&](StandinCall& call, EmulatorState& state) {
         std::string name;
         if (!NameArgument(package, name)) {
             call.Note("bad argument");
@@ -304,13 +271,8 @@ int __cdecl IsInstallAPK(const char* package, int* unused)
 
 int __cdecl InstallAPK(const char* apkPath)
 {
-    return RunGuarded(kBadArgument, [&] {
-        StandinCall call(kLibrary, "InstallAPK");
-        call.Args(apkPath);
-        EmulatorState state(call.Folder());
-        int result = 0;
-        if (!Begin(call, state, result))
-            return call.Finish(result);
+    const auto logArgs = [&](StandinCall& call) { call.Args(apkPath); };
+    return EmulatorExport("InstallAPK", logArgs, [&](StandinCall& call, EmulatorState& state) {
         const std::wstring path = ExistingPath(apkPath);
         if (path.empty()) {
             call.Note("no such file");
@@ -337,13 +299,8 @@ int __cdecl InstallAPK(const char* apkPath)
 
 int __cdecl StartAPK(const char* package, const char* activity)
 {
-    return RunGuarded(kBadArgument, [&] {
-        StandinCall call(kLibrary, "StartAPK");
-        call.Args(package, activity);
-        EmulatorState state(call.Folder());
-        int result = 0;
-        if (!Begin(call, state, result))
-            return call.Finish(result);
+    const auto logArgs = [&](StandinCall& call) { call.Args(package, activity); };
+    return EmulatorExport("StartAPK", logArgs, [&](StandinCall& call, EmulatorState& state) {
         std::string name;
         const size_t activityLength = activity ? strnlen(activity, kMaxNameBytes + 1) : 0;
         if (!NameArgument(package, name) || activityLength == 0 || activityLength > kMaxNameBytes) {
@@ -367,13 +324,8 @@ int __cdecl StartAPK(const char* package, const char* activity)
 
 int __cdecl StopAPK(const char* package)
 {
-    return RunGuarded(kBadArgument, [&] {
-        StandinCall call(kLibrary, "StopAPK");
-        call.Args(package);
-        EmulatorState state(call.Folder());
-        int result = 0;
-        if (!Begin(call, state, result))
-            return call.Finish(result);
+    const auto logArgs = [&](StandinCall& call) { call.Args(package); };
+    return EmulatorExport("StopAPK", logArgs, [&](StandinCall& call, EmulatorState& state) {
         std::string name;
         if (!NameArgument(package, name)) {
             call.Note("bad argument");
@@ -387,13 +339,8 @@ int __cdecl StopAPK(const char* package)
 
 int __cdecl UninstallAPK(const char* package)
 {
-    return RunGuarded(kBadArgument, [&] {
-        StandinCall call(kLibrary, "UninstallAPK");
-        call.Args(package);
-        EmulatorState state(call.Folder());
-        int result = 0;
-        if (!Begin(call, state, result))
-            return call.Finish(result);
+    const auto logArgs = [&](StandinCall& call) { call.Args(package); };
+    return EmulatorExport("UninstallAPK", logArgs, [&](StandinCall& call, EmulatorState& state) {
         std::string name;
         if (!NameArgument(package, name)) {
             call.Note("bad argument");
