@@ -50,17 +50,8 @@ bool AnsiPath(const char* path, std::wstring& wide)
 
 extern "C" int __cdecl QRmain(const char* text, const char* bitmapPath)
 {
-    return RunGuarded(-1, [&] {
-        StandinCall call(L"glyphmint", "QRmain");
-        call.Args(text, bitmapPath);
-        if (!call.Ready())
-            return call.Finish(-1);
-        int scripted = 0;
-        if (call.ScriptedInt(scripted))
-            return call.Finish(scripted);
-        if (call.ScriptBroken())
-            return call.Finish(-1);
-
+    const auto logArgs = [&](StandinCall& call) { call.Args(text, bitmapPath); };
+    return RunExport(L"glyphmint", "QRmain", -1, logArgs, [&](StandinCall& call) {
         std::wstring path;
         const size_t length = text ? strnlen(text, kMaxTextBytes + 1) : 0;
         if (!text || length == 0 || length > kMaxTextBytes || !bitmapPath || !AnsiPath(bitmapPath, path)) {

@@ -260,15 +260,9 @@ int __cdecl GetHDiskMac(char* mac)
 
 int __cdecl GetWindowsVersion(wchar_t* osName)
 {
-    return RunGuarded(0, [&] {
-        StandinCall call(kLibrary, "GetWindowsVersion");
-        call.AddArg(ArgBuffer(osName));
-        int scripted = 0;
-        if (!call.Ready())
-            return call.Finish(0);
-        if (call.ScriptedInt(scripted))
-            return call.Finish(scripted);
-        if (call.ScriptBroken() || !osName)
+    const auto logArgs = [&](StandinCall& call) { call.AddArg(ArgBuffer(osName)); };
+    return RunExport(kLibrary, "GetWindowsVersion", 0, logArgs, [&](StandinCall& call) {
+        if (!osName)
             return call.Finish(0);
         std::string setting;
         const std::wstring name = PcSetting(call, "os", setting) ? Utf8ToWideText(setting) : MachineWindowsName();

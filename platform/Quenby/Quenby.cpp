@@ -43,16 +43,7 @@ constexpr size_t kMaxNameBytes = 255;
 template <typename LogArgs, typename Body>
 int EmulatorExport(const char* exportName, LogArgs&& logArgs, Body&& body)
 {
-    return RunGuarded(kBadArgument, [&] {
-        StandinCall call(kLibrary, exportName);
-        logArgs(call);
-        if (!call.Ready())
-            return call.Finish(kBadArgument);
-        int scripted = 0;
-        if (call.ScriptedInt(scripted))
-            return call.Finish(scripted);
-        if (call.ScriptBroken())
-            return call.Finish(kBadArgument);
+    return RunExport(kLibrary, exportName, kBadArgument, logArgs, [&](StandinCall& call) {
         EmulatorState state(call.Folder());
         if (!state.Load()) {
             call.Note("emulator.ini malformed");
