@@ -83,21 +83,6 @@ bool WidePath(const wchar_t* text, std::wstring& path)
     return true;
 }
 
-bool AnsiPath(const char* text, std::wstring& path)
-{
-    if (!text)
-        return false;
-    const size_t length = strnlen(text, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return false;
-    wchar_t wide[MAX_PATH];
-    const int count = MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(length) + 1, wide, MAX_PATH);
-    if (count <= 1)
-        return false;
-    path.assign(wide, static_cast<size_t>(count - 1));
-    return true;
-}
-
 bool CopyInto(const std::wstring& from, const std::wstring& to)
 {
     const std::wstring folder = ParentFolder(to);
@@ -328,7 +313,7 @@ ApkInfo __cdecl GetDumpApkInfo(const char* apkPath, ApkInfo* out)
         }
         if (call.Script().kind == ScriptedResult::Kind::Broken)
             return call.Finish(0);
-        if (!AnsiPath(apkPath, path)) {
+        if (!AnsiPathArgument(apkPath, path)) {
             call.Note("bad argument");
             return call.Finish(0);
         }
@@ -471,7 +456,7 @@ int __cdecl InstallAndroidApp(const char* apkPath)
     const auto logArgs = [&](StandinCall& call) { call.Args(apkPath); };
     return PhoneExport("InstallAndroidApp", 0, logArgs, [&](StandinCall& call, PhoneState& phone) {
         std::wstring path;
-        if (!AnsiPath(apkPath, path)) {
+        if (!AnsiPathArgument(apkPath, path)) {
             call.Note("bad argument");
             return call.Finish(0);
         }
