@@ -120,6 +120,34 @@ bool StartsWithMz(const std::wstring& path)
     return file && ReadFile(file.Get(), bytes, 2, &got, nullptr) && got == 2 && bytes[0] == 'M' && bytes[1] == 'Z';
 }
 
+// The package argument on an installed emulator. False for a bad name or no emulator, with the
+// call finished and its result in result.
+bool InstalledPackage(StandinCall& call, const EmulatorState& state, const char* package, std::string& name,
+                      int& result)
+{
+    if (!NameArgument(package, name)) {
+        call.Note("bad argument");
+        result = call.Finish(kBadArgument);
+        return false;
+    }
+    if (!state.Installed()) {
+        result = call.Finish(kNotInstalled);
+        return false;
+    }
+    return true;
+}
+
+// 0 when the installed emulator has the package: IsInstallAPK's answer, and StopAPK's too, since
+// a start is only logged and leaves nothing running to stop.
+int HasPackageResult(StandinCall& call, const EmulatorState& state, const char* package)
+{
+    std::string name;
+    int result = 0;
+    if (!InstalledPackage(call, state, package, name, result))
+        return result;
+    return call.Finish(state.HasPackage(name) ? 0 : kNoPackage);
+}
+
 int Saved(StandinCall& call, const EmulatorState& state, int result)
 {
     if (!state.Save()) {
@@ -249,14 +277,7 @@ int __cdecl IsInstallAPK(const char* package, int* unused)
 {
     const auto logArgs = [&](StandinCall& call) { call.Args(package); call.AddArg(ArgBuffer(unused)); };
     return EmulatorExport("IsInstallAPK", logArgs, [&](StandinCall& call, EmulatorState& state) {
-        std::string name;
-        if (!NameArgument(package, name)) {
-            call.Note("bad argument");
-            return call.Finish(kBadArgument);
-        }
-        if (!state.Installed())
-            return call.Finish(kNotInstalled);
-        return call.Finish(state.HasPackage(name) ? 0 : kNoPackage);
+        return HasPackageResult(call, state, package);
     });
 }
 
@@ -317,14 +338,7 @@ int __cdecl StopAPK(const char* package)
 {
     const auto logArgs = [&](StandinCall& call) { call.Args(package); };
     return EmulatorExport("StopAPK", logArgs, [&](StandinCall& call, EmulatorState& state) {
-        std::string name;
-        if (!NameArgument(package, name)) {
-            call.Note("bad argument");
-            return call.Finish(kBadArgument);
-        }
-        if (!state.Installed())
-            return call.Finish(kNotInstalled);
-        return call.Finish(state.HasPackage(name) ? 0 : kNoPackage);
+        return HasPackageResult(call, state, package);
     });
 }
 
@@ -333,12 +347,9 @@ int __cdecl UninstallAPK(const char* package)
     const auto logArgs = [&](StandinCall& call) { call.Args(package); };
     return EmulatorExport("UninstallAPK", logArgs, [&](StandinCall& call, EmulatorState& state) {
         std::string name;
-        if (!NameArgument(package, name)) {
-            call.Note("bad argument");
-            return call.Finish(kBadArgument);
-        }
-        if (!state.Installed())
-            return call.Finish(kNotInstalled);
+        int result = 0;
+        if (!InstalledPackage(call, state, package, name, result))
+            return result;
         if (!state.HasPackage(name))
             return call.Finish(kNoPackage);
         return call.Finish(DeleteFileW(state.PackagePath(name).c_str()) ? 0 : kBadArgument);
