@@ -133,6 +133,24 @@ int PhoneExport(const char* exportName, int failure, Body&& body)
     return PhoneExport(exportName, failure, [](StandinCall&) {}, body);
 }
 
+using AdbWords = std::vector<std::wstring>;
+
+// An adb export: the phone export with its adb arguments logged and split into words; body
+// gets at least one word.
+template <typename Body>
+int AdbExport(const char* exportName, const wchar_t* adbArguments, Body&& body)
+{
+    const auto logArgs = [&](StandinCall& call) { call.Args(adbArguments); };
+    return PhoneExport(exportName, 0, logArgs, [&](StandinCall& call, PhoneState& phone) {
+        AdbWords words;
+        if (!SplitAdbArguments(adbArguments, words) || words.empty()) {
+            call.Note("bad argument");
+            return call.Finish(0);
+        }
+        return body(call, phone, words);
+    });
+}
+
 // "tcp:<1..65535>"
 bool TcpPort(const std::wstring& word)
 {
@@ -368,13 +386,7 @@ int __cdecl ExportAndroidApk(const wchar_t* phonePath, const wchar_t* localPath)
 
 int __cdecl AdbRunCommand(const wchar_t* adbArguments)
 {
-    const auto logArgs = [&](StandinCall& call) { call.Args(adbArguments); };
-    return PhoneExport("AdbRunCommand", 0, logArgs, [&](StandinCall& call, PhoneState& phone) {
-        std::vector<std::wstring> words;
-        if (!SplitAdbArguments(adbArguments, words) || words.empty()) {
-            call.Note("bad argument");
-            return call.Finish(0);
-        }
+    return AdbExport("AdbRunCommand", adbArguments, [&](StandinCall& call, PhoneState& phone, const AdbWords& words) {
         if (!phone.Present()) {
             call.Note("no device");
             return call.Finish(0);
@@ -393,13 +405,7 @@ int __cdecl AdbRunCommand(const wchar_t* adbArguments)
 
 int __cdecl AdbPushFile(const wchar_t* adbArguments)
 {
-    const auto logArgs = [&](StandinCall& call) { call.Args(adbArguments); };
-    return PhoneExport("AdbPushFile", 0, logArgs, [&](StandinCall& call, PhoneState& phone) {
-        std::vector<std::wstring> words;
-        if (!SplitAdbArguments(adbArguments, words) || words.empty()) {
-            call.Note("bad argument");
-            return call.Finish(0);
-        }
+    return AdbExport("AdbPushFile", adbArguments, [&](StandinCall& call, PhoneState& phone, const AdbWords& words) {
         if (words[0] == L"forward") {
             if (words.size() != 3 || !TcpPort(words[1]) || !TcpPort(words[2])) {
                 call.Note("bad argument");
@@ -417,13 +423,7 @@ int __cdecl AdbPushFile(const wchar_t* adbArguments)
 
 int __cdecl AdbPullFile(const wchar_t* adbArguments)
 {
-    const auto logArgs = [&](StandinCall& call) { call.Args(adbArguments); };
-    return PhoneExport("AdbPullFile", 0, logArgs, [&](StandinCall& call, PhoneState& phone) {
-        std::vector<std::wstring> words;
-        if (!SplitAdbArguments(adbArguments, words) || words.empty()) {
-            call.Note("bad argument");
-            return call.Finish(0);
-        }
+    return AdbExport("AdbPullFile", adbArguments, [&](StandinCall& call, PhoneState& phone, const AdbWords& words) {
         if (words[0] == L"pull")
             return PullOrPush(call, phone, words, true);
         return call.Finish(0);  // not a pull (such as a bare phone path): nothing to do
