@@ -64,19 +64,19 @@ import threading
 import time
 import urllib.parse
 
+sys.dont_write_bytecode = True  # started by path from the source tree: leave no __pycache__ there
+from peer_common import ControlReplies, PeerState, detach_from_starter, wait_for_stop, write_ready  # noqa: E402
+
 CONTROL = "/_fake/"
 CHUNK = 64 * 1024
 
 
-class State:
+class State(PeerState):
     def __init__(self, base):
+        super().__init__()
         self.base = base
-        self.lock = threading.Condition()
         self.routes = []  # newest first: [route, index of the next answer]
         self.log = []
-        self.start = time.monotonic()
-        self.lifeline = threading.Event()
-        self.stopping = threading.Event()
 
     def add_route(self, route):
         answers = route.get("answers")
@@ -118,7 +118,7 @@ class State:
     def record(self, entry):
         with self.lock:
             entry["seq"] = len(self.log) + 1
-            entry["ms"] = int((time.monotonic() - self.start) * 1000)
+            entry["ms"] = self.elapsed_ms()
             self.log.append(entry)
             self.lock.notify_all()
         return entry
@@ -133,16 +133,7 @@ class State:
             return json.loads(json.dumps(self.log))
 
     def wait(self, count, path, timeout):
-        deadline = time.monotonic() + timeout
-        with self.lock:
-            while True:
-                seen = sum(1 for e in self.log if path is None or e["path"] == path)
-                if seen >= count:
-                    return True
-                left = deadline - time.monotonic()
-                if left <= 0:
-                    return False
-                self.lock.wait(left)
+        return self.wait_until(lambda: sum(1 for e in self.log if path is None or e["path"] == path), count, timeout)
 
 
 def decode_path(raw_path):
@@ -169,7 +160,7 @@ def parse_range(header, size):
     return (first, last)
 
 
-class Handler(http.server.BaseHTTPRequestHandler):
+class Handler(ControlReplies, http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "FakeWeb/1"
     default_request_version = "HTTP/1.0"  # so that a malformed request line gets a status line
@@ -314,14 +305,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     # -- control ----------------------------------------------------------------------------
 
-    def reply(self, status, value):
-        data = json.dumps(value).encode("ascii")
-        self.send_response(status)
-        self.send_header("Content-Type", "application/json")
-        self.send_header("Content-Length", str(len(data)))
-        self.end_headers()
-        self.wfile.write(data)
-
     def control(self, what, query, body):
         args = urllib.parse.parse_qs(query, encoding="latin-1")
         try:
@@ -348,35 +331,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
         except (ValueError, KeyError, TypeError) as e:
             self.reply(400, {"error": str(e)})
 
-    def lifeline(self):
-        self.send_response(200)
-        self.send_header("Content-Length", "0")
-        self.end_headers()
-        self.wfile.flush()
-        self.state.lifeline.set()
-        self.close_connection = True
-        try:
-            self.connection.settimeout(None)
-            while self.connection.recv(4096):
-                pass
-        except OSError:
-            pass
-        self.state.stopping.set()
-
-
-def detach_from_starter(log_path):
-    """Drops the descriptors inherited from the starting program (a test runner waits for its
-    output pipe to close) and sends our own diagnostics to the log file."""
-    out = os.open(log_path or os.devnull, os.O_WRONLY | os.O_CREAT | os.O_APPEND, 0o644)
-    null = os.open(os.devnull, os.O_RDONLY)
-    os.dup2(null, 0)
-    os.dup2(out, 1)
-    os.dup2(out, 2)
-    os.closerange(3, 4096)
-    sys.stdout = os.fdopen(1, "w", buffering=1)
-    sys.stderr = os.fdopen(2, "w", buffering=1)
-
-
 def main():
     parser = argparse.ArgumentParser(description="Fake web service for the tests.")
     parser.add_argument("--ready", required=True, help="file that receives the port once listening")
@@ -395,16 +349,8 @@ def main():
     Handler.state = state
     threading.Thread(target=server.serve_forever, args=(0.05,), daemon=True).start()
 
-    temp = opts.ready + ".tmp"
-    with open(temp, "w") as f:
-        f.write("%d\n" % port)
-    os.replace(temp, opts.ready)
-
-    deadline = state.start + opts.max_seconds
-    if not state.lifeline.wait(opts.lifeline_wait):
-        print("no lifeline within %.0f s, ending" % opts.lifeline_wait, file=sys.stderr)
-    else:
-        state.stopping.wait(max(0.0, deadline - time.monotonic()))
+    write_ready(opts.ready, (port,))
+    wait_for_stop(state, opts.lifeline_wait, opts.max_seconds)
     server.shutdown()
     server.server_close()
     os._exit(0)

@@ -5,35 +5,22 @@ import http.client
 import json
 import os
 import socket
-import subprocess
-import sys
 import tempfile
 import time
 import unittest
+
+from peer_starter import StartedPeer
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PEER = os.path.join(HERE, "fake_web.py")
 
 
-class Peer:
+class Peer(StartedPeer):
     """Starts fake_web.py, holds its lifeline and talks to its control API."""
 
     def __init__(self, folder, lifeline=True, extra=()):
-        self.ready = os.path.join(folder, "port")
-        self.process = subprocess.Popen([sys.executable, PEER, "--ready", self.ready,
-                                         "--log", os.path.join(folder, "peer.log"), *extra])
-        deadline = time.monotonic() + 15
-        while not os.path.exists(self.ready):
-            if time.monotonic() > deadline or self.process.poll() is not None:
-                raise RuntimeError("the fake web service did not start")
-            time.sleep(0.02)
-        with open(self.ready) as f:
-            self.port = int(f.read())
-        self.lifeline = None
-        if lifeline:
-            self.lifeline = socket.create_connection(("127.0.0.1", self.port))
-            self.lifeline.sendall(b"GET /_fake/lifeline HTTP/1.1\r\nHost: x\r\n\r\n")
-            assert self.lifeline.recv(64).startswith(b"HTTP/1.1 200")
+        super().__init__(PEER, "fake web service", folder, lifeline, extra)
+        self.port = self.ports[0]
 
     def request(self, method, target, body=None, headers=None):
         c = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
@@ -49,20 +36,6 @@ class Peer:
 
     def requests(self):
         return json.loads(self.request("GET", "/_fake/requests")[1])
-
-    def ended(self, timeout=10):
-        try:
-            self.process.wait(timeout)
-            return True
-        except subprocess.TimeoutExpired:
-            return False
-
-    def close(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-        if self.lifeline:
-            self.lifeline.close()
 
 
 class FakeWebTest(unittest.TestCase):
