@@ -217,6 +217,26 @@ TEST_F(MainProgramTest, AMissingSkinIsReportedAndTheProgramEnds)
     EXPECT_EQ(FindWindowW(L"UIMainFrame", L"Dovreler"), nullptr);
 }
 
+TEST_F(MainProgramTest, TheBundledOfflinePageIsHeard)
+{
+    // Only the program folder's own offline page, here one that calls at once.
+    peers.probe.Answer("/", FakeAnswer::Text(""));
+    DovrelerFolder folder("offlinecall");
+    WriteFileBytes(folder.File("skin\\Index\\offline\\offline.html"),
+                   "<html><head><meta charset=\"utf-8\"><title>offline</title></head><body>"
+                   "<script>jsCallBackPc('{\"name\":\"offline\"}', 'game');</script></body></html>");
+    RunningProgram program(folder.Exe());
+    ASSERT_NE(program.WaitForMainWindow(), nullptr);
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            for (const PageNotification& n : peers.PageNotifications())
+                if (n.type == "tarnwick_update_downloader" && n.wParamText == "{\"name\":\"offline\"}")
+                    return true;
+            return false;
+        },
+        20000));
+}
+
 TEST_F(MainProgramTest, ScreenshotsOfEachTab)
 {
     FakeAnswer sample = FakeAnswer::Text(SamplePage(peers.service));

@@ -314,6 +314,23 @@ TEST_F(JsCallBackTest, PagesOfOtherHostsAreNotHeard)
     EXPECT_TRUE(Traced("Dovreler  jsCallBackPc___not a page of the web service, ignored"));
 }
 
+TEST_F(JsCallBackTest, LocalPagesOtherThanTheOfflinePageAreNotHeard)
+{
+    TempDir pages("pages");
+    WriteFileBytes(pages.File("calling.html"),
+                   "<html><body><script>jsCallBackPc('{\"name\":\"a\"}', 'game');</script></body></html>");
+    Open();
+    std::wstring url = L"file:///" + FromUtf8(pages.File("calling.html"));
+    for (wchar_t& c : url)
+        if (c == L'\\')
+            c = L'/';
+    SendMessageW(Window(), WM_APPUI_OPEN_DETAIL, reinterpret_cast<WPARAM>(url.c_str()), 0);
+    ASSERT_TRUE(WaitForPage(url));
+    PumpFor(300);
+    EXPECT_THAT(Downloads(peers), IsEmpty());
+    EXPECT_TRUE(Traced("Dovreler  jsCallBackPc___not a page of the web service, ignored"));
+}
+
 TEST_F(MainWindowTest, PostedJsCallBackTextsReachThePageAlsoWithoutASearchPage)
 {
     Open();
