@@ -80,19 +80,6 @@ void Click(HWND window, POINT client)
     Sleep(700);  // the other process paints
 }
 
-// The sample game page of tests/peers/sample-site with the service's address in it.
-std::string SamplePage(const FakeWebService& service)
-{
-    std::string path = "Z:" + std::string(DOVRELER_SAMPLE_SITE) + "/index.html";
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    std::string page = ReadFileBytes(path);
-    for (size_t at = page.find("{base}"); at != std::string::npos; at = page.find("{base}"))
-        page.replace(at, 6, service.BaseUrl());
-    return page;
-}
-
 BOOL CALLBACK AppendWindowText(HWND child, LPARAM text)
 {
     wchar_t part[512] = {};
@@ -239,9 +226,7 @@ TEST_F(MainProgramTest, TheBundledOfflinePageIsHeard)
 
 TEST_F(MainProgramTest, ScreenshotsOfEachTab)
 {
-    FakeAnswer sample = FakeAnswer::Text(SamplePage(peers.service));
-    sample.contentType = "text/html; charset=utf-8";
-    peers.service.Answer("/", sample);
+    peers.service.Answer("/", SamplePage(peers.service));
     DovrelerFolder folder("screens", {"VellAppUI.dll"});
     RunningProgram program(folder.Exe());
     HWND window = program.WaitForMainWindow();

@@ -208,3 +208,17 @@ LRESULT CALLBACK PostedMessages::Hook(int code, WPARAM wParam, LPARAM lParam)
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
+
+FakeAnswer SamplePage(const FakeWebService& service)
+{
+    std::string path = "Z:" + std::string(DOVRELER_SAMPLE_SITE) + "/index.html";
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    std::string page = ReadFileBytes(path);
+    for (size_t at = page.find("{base}"); at != std::string::npos; at = page.find("{base}"))
+        page.replace(at, 6, service.BaseUrl());
+    FakeAnswer answer = FakeAnswer::Text(page);
+    answer.contentType = "text/html; charset=utf-8";
+    return answer;
+}

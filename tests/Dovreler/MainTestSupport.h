@@ -75,6 +75,10 @@ private:
     ScopedEnvironment env_;
 };
 
+// The sample game page of tests/peers/sample-site as an answer of service (its "{base}" filled
+// in): a login link and four games with their download and phone links.
+FakeAnswer SamplePage(const FakeWebService& service);
+
 // Sends a left click at a client point, as posted mouse input.
 void PostClick(HWND window, POINT client);
 

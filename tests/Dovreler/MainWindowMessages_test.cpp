@@ -1,5 +1,7 @@
 // The window messages of the main window, row by row of WindowMessages.h.
 #include "MainWindowFixture.h"
+#include "WkeWebkitUI.h"
+#include "WkeWebkitWnd.h"
 #include "WindowMessages.h"
 
 #include <dbt.h>
@@ -289,6 +291,23 @@ TEST_F(JsCallBackTest, WithAPhoneConnectedTheAppsTabFollows)
     EXPECT_EQ(Downloads(peers)[0].lParamText, "app");
     EXPECT_EQ(CurrentTab(), 2);
     EXPECT_TRUE(IsSelected(L"OpMyApp"));
+}
+
+TEST_F(JsCallBackTest, AClickOnTheSamplePagesDownloadLinkGoesToThePage)
+{
+    peers.service.Answer("/", SamplePage(peers.service));
+    Open();
+    ASSERT_TRUE(WaitForPage(FromUtf8(peers.service.Url("/"))));
+    PumpFor(500);
+    // "下载到电脑" of the first game, in the web view's own window.
+    HWND view = main->Controls().webGameDown->GetWebkitWnd()->GetHWND();
+    PostClick(view, {40, 332});
+    ASSERT_TRUE(PumpUntil([&] { return !Downloads(peers).empty(); }));
+    const PageNotification download = Downloads(peers).at(0);
+    EXPECT_EQ(download.lParamText, "game");
+    EXPECT_NE(download.wParamText.find("\"name\":\"星际矿工\""), std::string::npos) << download.wParamText;
+    EXPECT_NE(download.wParamText.find("\"download\":\"" + peers.service.Url("/apk/xingji.apk") + "\""),
+              std::string::npos);
 }
 
 TEST_F(JsCallBackTest, LoginOpensTheLoginOnlyWhenWrittenExactly)
