@@ -4,12 +4,17 @@
 Started by a test program (tests/support/FakeWebService.h) or by a test script:
 
     fake_web.py --ready FILE [--host 127.0.0.1] [--port 0] [--log FILE]
-                [--lifeline-wait SECONDS] [--max-seconds SECONDS]
+                [--lifeline-wait SECONDS] [--max-seconds SECONDS] [--site FOLDER]
 
 Once it listens it writes its port number into FILE (through a rename, so a reader never sees
 half a number). It ends on POST /_fake/stop, when the lifeline connection of its starter closes
 (so a crashed test leaves nothing running), when no lifeline arrives within --lifeline-wait
 seconds, and after --max-seconds in any case.
+
+With --site, the folder is the default content: a GET or HEAD that no route answers gets the
+folder's file of that path ("/" and folders give their index.html), in which "{base}" stands for
+http://host:port in .html, .json and .txt files. scripts/run.sh starts the service this way with
+tests/peers/sample-site, so that the program shows its pages without any outside service.
 
 Every text of the control API is a byte string carried as Latin-1 code points, so GBK and UTF-8
 bodies and paths travel unchanged.
@@ -45,8 +50,8 @@ Answer fields (all optional):
 
 A 200 answer with a body or file honours "Range: bytes=N-", "bytes=N-M" and "bytes=-S": 206 with
 Content-Range, or 416 with "Content-Range: bytes */size" when N is at or past the end. HEAD gets
-the headers of the GET without the body. Unmatched requests get 404, malformed ones 400, unknown
-methods 405; the service keeps serving.
+the headers of the GET without the body. Unmatched requests get 404 (with --site: those the site's
+files do not answer), malformed ones 400, unknown methods 405; the service keeps serving.
 
 Request log entry: seq, ms (since start), method, target (raw), path (decoded), query, version,
 headers ({lower-case name: value}), status, bytes (body bytes sent), done (answer finished).
@@ -71,10 +76,19 @@ CONTROL = "/_fake/"
 CHUNK = 64 * 1024
 
 
+SITE_TYPES = {
+    ".html": "text/html; charset=utf-8", ".json": "application/json; charset=utf-8",
+    ".txt": "text/plain; charset=utf-8", ".png": "image/png", ".jpg": "image/jpeg", ".apk":
+    "application/vnd.android.package-archive",
+}
+SITE_TEXT = (".html", ".json", ".txt")
+
+
 class State(PeerState):
-    def __init__(self, base):
+    def __init__(self, base, site=None):
         super().__init__()
         self.base = base
+        self.site = site
         self.routes = []  # newest first: [route, index of the next answer]
         self.log = []
 
@@ -114,6 +128,27 @@ class State(PeerState):
                 entry[1] += 1
                 return answer
         return None
+
+    def site_answer(self, method, path):
+        """The site folder's file for a GET or HEAD of path, as an answer; None when there is none."""
+        if self.site is None or method not in ("GET", "HEAD"):
+            return None
+        parts = [p for p in path.split("/") if p]
+        if any(p in (".", "..") or "\\" in p for p in parts):
+            return None
+        file = os.path.join(self.site, *parts)
+        if os.path.isdir(file):
+            file = os.path.join(file, "index.html")
+        if not os.path.isfile(file):
+            return None
+        ext = os.path.splitext(file)[1].lower()
+        answer = {"content_type": SITE_TYPES.get(ext, "application/octet-stream")}
+        if ext in SITE_TEXT:
+            with open(file, "rb") as f:
+                answer["body"] = f.read().replace(b"{base}", self.base.encode("ascii")).decode("latin-1")
+        else:
+            answer["file"] = file
+        return answer
 
     def record(self, entry):
         with self.lock:
@@ -212,6 +247,8 @@ class Handler(ControlReplies, http.server.BaseHTTPRequestHandler):
             "headers": {k.lower(): v for k, v in self.headers.items()},
             "status": 0, "bytes": 0, "done": False})
         answer = self.state.next_answer(self.command, path)
+        if answer is None:
+            answer = self.state.site_answer(self.command, path)
         if answer is None:
             answer = {"status": 404, "body": "no route for " + path, "content_type": "text/plain"}
         try:
@@ -339,13 +376,15 @@ def main():
     parser.add_argument("--log", help="file for the service's own diagnostics")
     parser.add_argument("--lifeline-wait", type=float, default=30.0)
     parser.add_argument("--max-seconds", type=float, default=1800.0)
+    parser.add_argument("--site", help="folder whose files answer the requests no route answers")
     opts = parser.parse_args()
     detach_from_starter(opts.log)
 
     server = http.server.ThreadingHTTPServer((opts.host, opts.port), Handler)
     server.daemon_threads = True
     port = server.server_address[1]
-    state = State("http://%s:%d" % (opts.host, port))
+    site = os.path.abspath(opts.site) if opts.site else None
+    state = State("http://%s:%d" % (opts.host, port), site)
     Handler.state = state
     threading.Thread(target=server.serve_forever, args=(0.05,), daemon=True).start()
 

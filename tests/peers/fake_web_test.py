@@ -176,6 +176,46 @@ class FakeWebTest(unittest.TestCase):
         self.assertTrue(self.peer.ended())
 
 
+class SiteTest(unittest.TestCase):
+    """--site: a folder's files answer what no route answers, with {base} filled in."""
+
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.site = os.path.join(self.tmp.name, "site")
+        os.makedirs(os.path.join(self.site, "pc"))
+        with open(os.path.join(self.site, "index.html"), "wb") as f:
+            f.write("<a href='{base}/game.html'>游戏</a>".encode("utf-8"))
+        with open(os.path.join(self.site, "pc", "updateApp"), "wb") as f:
+            f.write(b'{"version":"30"}')
+        with open(os.path.join(self.tmp.name, "secret.txt"), "wb") as f:
+            f.write(b"outside")
+        self.peer = Peer(self.tmp.name, extra=("--site", self.site))
+        self.base = "http://127.0.0.1:%d" % self.peer.port
+
+    def tearDown(self):
+        self.peer.close()
+        self.tmp.cleanup()
+
+    def test_root_is_the_index_page_with_the_base_address(self):
+        r, d = self.peer.request("GET", "/")
+        self.assertEqual(r.status, 200)
+        self.assertEqual(r.getheader("Content-Type"), "text/html; charset=utf-8")
+        self.assertEqual(d.decode("utf-8"), "<a href='%s/game.html'>游戏</a>" % self.base)
+
+    def test_files_answer_also_the_whole_path_encoded_form(self):
+        self.assertEqual(self.peer.request("GET", "/pc%2FupdateApp")[1], b'{"version":"30"}')
+
+    def test_routes_win_over_the_site(self):
+        self.peer.route({"path": "/pc/updateApp", "answers": [{"body": "scripted"}]})
+        self.assertEqual(self.peer.request("GET", "/pc/updateApp")[1], b"scripted")
+
+    def test_nothing_outside_the_folder_and_no_missing_file(self):
+        for target in ("/../secret.txt", "/%2E%2E/secret.txt", "/pc/..%5C..%5Csecret.txt", "/nothing.html"):
+            with self.subTest(target=target):
+                self.assertEqual(self.peer.request("GET", target)[0].status, 404)
+        self.assertEqual(self.peer.request("POST", "/")[0].status, 404)
+
+
 class WatchdogTest(unittest.TestCase):
     def test_no_lifeline_ends_the_service(self):
         with tempfile.TemporaryDirectory() as folder:
