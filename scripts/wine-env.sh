@@ -15,6 +15,9 @@ wine_env_begin() {
     echo "[wine] making a fresh prefix in $WINEPREFIX"
     wineserver -p
     wineboot -i >"$WINEPREFIX.boot.log" 2>&1
+    # Wine: under Xvfb there is no window manager, and destroying a managed window waits about
+    # 2 s for one; unmanaged windows go at once.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >>"$WINEPREFIX.boot.log" 2>&1
     # The skins name Windows' CJK faces; map them to the installed WenQuanYi font.
     local face
     for face in "Microsoft YaHei" "微软雅黑" "SimSun" "宋体" "NSimSun" "新宋体" "SimHei" "黑体"; do

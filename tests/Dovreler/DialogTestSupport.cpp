@@ -76,24 +76,6 @@ void CALLBACK RunScript(HWND, UINT, UINT_PTR id, DWORD)
         script();
 }
 
-// Under Xvfb no window manager runs, and Wine waits two seconds for one whenever it hides or
-// destroys a window it takes for managed. Wine's display driver reads its switch when the
-// process starts, so each run asks that the next runs of this program (and of no other) have
-// no managed windows: CTest starts the program once per test, after listing them.
-const bool unmanagedWindowsAsked = [] {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    const wchar_t* name = wcsrchr(path, L'\\') != nullptr ? wcsrchr(path, L'\\') + 1 : path;
-    const std::wstring keyPath = std::wstring(L"Software\\Wine\\AppDefaults\\") + name + L"\\X11 Driver";
-    HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS)
-        return false;
-    RegSetValueExW(key, L"Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"N"), 2 * sizeof(wchar_t));
-    RegCloseKey(key);
-    return true;
-}();
-
 }  // namespace
 
 // ---- ProgramFiles ------------------------------------------------------------------------

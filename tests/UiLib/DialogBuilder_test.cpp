@@ -73,7 +73,8 @@ TEST(DialogBuilder, ReusedMarkupBuildsIndependentTrees)
     window.Build(L"<VerticalLayout name='list'/>");
     CContainerUI* list = window.FindAs<CContainerUI>(L"list");
     CDialogBuilder item;
-    ASSERT_TRUE(item.GetMarkup()->Load(LR"(<HorizontalLayout name="row"><Label name="title" text="t"/></HorizontalLayout>)"));
+    ASSERT_TRUE(
+        item.GetMarkup()->Load(LR"(<HorizontalLayout name="row"><Label name="title" text="t"/></HorizontalLayout>)"));
     CContainerUI* first = static_cast<CContainerUI*>(item.Create(nullptr, &window.pm));
     CContainerUI* second = static_cast<CContainerUI*>(item.Create(nullptr, &window.pm));
     ASSERT_NE(first, nullptr);

@@ -10,7 +10,10 @@ class EditTest : public ::testing::Test {
 protected:
     EditTest() : window_(400, 100)
     {
-        window_.Build(LR"(<VerticalLayout><Edit name="EditAccount" height="30"/><Edit name="EditPassword" height="30" password="true" maxchar="8"/></VerticalLayout>)");
+        window_.Build(LR"(<VerticalLayout>
+                            <Edit name="EditAccount" height="30"/>
+                            <Edit name="EditPassword" height="30" password="true" maxchar="8"/>
+                          </VerticalLayout>)");
         window_.Layout();
         account_ = window_.FindAs<CEditUI>(L"EditAccount");
         password_ = window_.FindAs<CEditUI>(L"EditPassword");

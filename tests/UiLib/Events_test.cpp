@@ -128,7 +128,11 @@ TEST(Events, AClickNeedsPressAndReleaseOnAnEnabledButton)
     std::vector<std::string> notes;
     NotifyRecorder recorder(&notes);
     window.pm.AddNotifier(&recorder);
-    window.Build(LR"(<HorizontalLayout><Button name="ok" width="100"/><Button name="off" width="100" enabled="false"/><Label name="rest"/></HorizontalLayout>)");
+    window.Build(LR"(<HorizontalLayout>
+                       <Button name="ok" width="100"/>
+                       <Button name="off" width="100" enabled="false"/>
+                       <Label name="rest"/>
+                     </HorizontalLayout>)");
     window.Layout();
     CControlUI* ok = window.Find(L"ok");
     window.Click(ok);
@@ -153,7 +157,9 @@ TEST(Events, HitTestingPrefersLaterAndFloatingChildrenAndStopsAtHiddenOnes)
           <VerticalLayout name="under"><Button name="b" height="100"/></VerticalLayout>
           <Label name="cover" float="true" pos="0,0,50,50"/>
           <Label name="hiddenCover" float="true" pos="0,60,50,110" visible="false"/>
-          <Container name="nochild" float="true" pos="200,0,300,100" mousechild="false"><Button name="inner"/></Container>
+          <Container name="nochild" float="true" pos="200,0,300,100" mousechild="false">
+            <Button name="inner"/>
+          </Container>
         </Container>)");
     window.Layout();
     EXPECT_EQ(window.pm.FindControl(POINT{10, 10})->GetName(), L"cover");
@@ -192,7 +198,8 @@ TEST(Events, AContainerMayDeleteTheHoveredPressedFocusedChildInsideItsEvent)
 {
     HeadlessWindow window;
     RemovingCallback callback;
-    window.Build(LR"(<Remover name="root"><Label name="victim" height="30"/><Label name="rest"/></Remover>)", &callback);
+    window.Build(LR"(<Remover name="root"><Label name="victim" height="30"/><Label name="rest"/></Remover>)",
+                 &callback);
     window.Layout();
     CContainerUI* root = window.FindAs<CContainerUI>(L"root");
     CControlUI* victim = window.Find(L"victim");

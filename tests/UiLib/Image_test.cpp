@@ -53,10 +53,10 @@ TEST_F(ImageTest, DecodesAPngAndCutsItBySource)
     EXPECT_EQ(Paint(skin, 2, 10), 0x0000FFu);
     EXPECT_EQ(Paint(skin, 38, 10), 0x0000FFu);
     // A bare name draws all of it.
-    EXPECT_EQ(Paint(LR"(<Container bkcolor="#FF000000"><Control float="true" pos="0,0,40,20" bkimage="Index\halves.png"/></Container>)", 10, 10),
-              0xFF0000u);
-    EXPECT_EQ(Paint(LR"(<Container bkcolor="#FF000000"><Control float="true" pos="0,0,40,20" bkimage="Index\halves.png"/></Container>)", 2, 2),
-              0x42BF37u);
+    const wchar_t* whole = LR"(<Container bkcolor="#FF000000">
+                                 <Control float="true" pos="0,0,40,20" bkimage="Index\halves.png"/></Container>)";
+    EXPECT_EQ(Paint(whole, 10, 10), 0xFF0000u);
+    EXPECT_EQ(Paint(whole, 2, 2), 0x42BF37u);
 }
 
 TEST_F(ImageTest, MaskColourBecomesTransparentAndFadeBlends)
@@ -107,7 +107,8 @@ TEST_P(BackgroundColour, AlphaZeroPaintsNothingAndHalfAlphaBlends)
     window.pm.PaintTo(canvas.Dc(), {0, 0, 100, 100});
     const DWORD pixel = canvas.Pixel(50, 50);
     for (int shift : {0, 8, 16})
-        EXPECT_NEAR(static_cast<int>((pixel >> shift) & 0xFF), static_cast<int>((GetParam().expected >> shift) & 0xFF), 2)
+        EXPECT_NEAR(static_cast<int>((pixel >> shift) & 0xFF),
+                    static_cast<int>((GetParam().expected >> shift) & 0xFF), 2)
             << std::hex << pixel;
 }
 
@@ -116,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(Alpha, BackgroundColour,
                                            ColourCase{0xFFFF0000, 0xFF0000}),
                          [](const ::testing::TestParamInfo<ColourCase>& info) {
                              char name[16];
-                             snprintf(name, sizeof(name), "alpha%02lX", static_cast<unsigned long>(info.param.argb >> 24));
+                             const unsigned long alpha = info.param.argb >> 24;
+                             snprintf(name, sizeof(name), "alpha%02lX", alpha);
                              return std::string(name);
                          });
 
@@ -139,7 +141,8 @@ TEST_F(ImageTest, ImageTextsComeBackExactlyAndMissingOnesDrawNothing)
     }
     // A file that appears later is drawn then.
     HeadlessWindow window(100, 100);
-    window.Build(L"<Container bkcolor='#FF000000'><Control name='c' float='true' pos='0,0,40,20' bkimage='Index\\later.png'/></Container>");
+    window.Build(LR"(<Container bkcolor="#FF000000">
+                       <Control name="c" float="true" pos="0,0,40,20" bkimage="Index\later.png"/></Container>)");
     window.Layout();
     TestCanvas canvas(100, 100);
     window.pm.PaintTo(canvas.Dc(), {0, 0, 100, 100});

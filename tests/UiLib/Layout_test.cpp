@@ -119,8 +119,12 @@ TEST(Layout, TabShowsOnePageWithItsOwnHeightAtOnce)
     HeadlessWindow window(602, 402);
     window.Build(LR"(
         <TabLayout name="UpdaterTab" selectedid="0">
-          <VerticalLayout name="OkCancelPage" height="402"><Button name="Cancel" float="true" pos="565,10,595,38"/></VerticalLayout>
-          <VerticalLayout name="ProgressPage" height="305"><Button name="Cancel" float="true" pos="565,10,595,38"/></VerticalLayout>
+          <VerticalLayout name="OkCancelPage" height="402">
+            <Button name="Cancel" float="true" pos="565,10,595,38"/>
+          </VerticalLayout>
+          <VerticalLayout name="ProgressPage" height="305">
+            <Button name="Cancel" float="true" pos="565,10,595,38"/>
+          </VerticalLayout>
           <VerticalLayout name="DonePage" height="259"><Button name="Done"/></VerticalLayout>
         </TabLayout>)");
     window.Layout();

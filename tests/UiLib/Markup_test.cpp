@@ -20,7 +20,8 @@ TEST(Markup, ReadsElementsAttributesEntitiesAndChineseText)
         "  <Container><![CDATA[raw <text>]]></Container>\n"
         "</Window>\n";
     CMarkup markup;
-    ASSERT_TRUE(markup.LoadFromMem(reinterpret_cast<const BYTE*>(bytes), sizeof(bytes) - 1)) << Narrow(markup.GetLastErrorMessage());
+    ASSERT_TRUE(markup.LoadFromMem(reinterpret_cast<const BYTE*>(bytes), sizeof(bytes) - 1))
+        << Narrow(markup.GetLastErrorMessage());
     CMarkupNode root = markup.GetRoot();
     EXPECT_STREQ(root.GetName(), L"Window");
     EXPECT_STREQ(root.GetAttributeValue(L"size"), L"602,402");

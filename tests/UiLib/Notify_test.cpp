@@ -216,7 +216,9 @@ TEST(Notify, RichEditWithoutWantReturnSendsReturnOnEnter)
     std::vector<std::string> log;
     NotifyRecorder recorder(&log);
     window.pm.AddNotifier(&recorder);
-    window.Build(LR"(<VerticalLayout><RichEdit name="Keysearch" height="30" wantreturn="false"/><RichEdit name="notes"/></VerticalLayout>)");
+    window.Build(LR"(<VerticalLayout>
+                       <RichEdit name="Keysearch" height="30" wantreturn="false"/><RichEdit name="notes"/>
+                     </VerticalLayout>)");
     window.Layout();
     log.clear();
     window.Click(window.Find(L"Keysearch"));

@@ -72,7 +72,8 @@ private:
         const int a = (actual >> shift) & 0xFF;
         const int e = (expected >> shift) & 0xFF;
         if (a - e > 8 || e - a > 8)
-            return ::testing::AssertionFailure() << what << ": 0x" << std::hex << actual << " instead of 0x" << expected;
+            return ::testing::AssertionFailure()
+                   << what << ": 0x" << std::hex << actual << " instead of 0x" << expected;
     }
     return ::testing::AssertionSuccess();
 }
@@ -82,8 +83,8 @@ private:
 TEST(Screenshot, TheTestWindowShowsItsControlsMenuAndShadow)
 {
     TestWindow frame(L"UiLibTestFrame", L"Frame.xml");
-    ASSERT_NE(frame.Create(nullptr, L"Dovreler 测试窗口", WS_POPUP | WS_OVERLAPPEDWINDOW, 0, kWindowX, kWindowY, 0, 0),
-              nullptr)
+    const DWORD style = WS_POPUP | WS_OVERLAPPEDWINDOW;
+    ASSERT_NE(frame.Create(nullptr, L"Dovreler 测试窗口", style, 0, kWindowX, kWindowY, 0, 0), nullptr)
         << Utf8(frame.GetSkinError());
     CPaintManagerUI& pm = frame.m_PaintManager;
     AddRows(static_cast<CListUI*>(pm.FindControl(L"list")));

@@ -1,5 +1,7 @@
 #include "WindowTestSupport.h"
 
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
 using namespace UiLib;
@@ -53,7 +55,8 @@ TEST(Window, ABrokenSkinFailsTheCreateAndNamesFileAndLine)
 {
     TestWindow window(L"UiLibTestBroken", L"NoSuchSkin.xml");
     EXPECT_EQ(window.Create(nullptr, L"broken", WS_POPUP, 0, 0, 0, 0, 0), nullptr);
-    EXPECT_EQ(window.GetSkinError(), CPaintManagerUI::GetInstancePath() + kTestSkinFolder + L"\\NoSuchSkin.xml: cannot be read");
+    EXPECT_EQ(window.GetSkinError(),
+              CPaintManagerUI::GetInstancePath() + kTestSkinFolder + L"\\NoSuchSkin.xml: cannot be read");
 }
 
 namespace {
@@ -124,4 +127,35 @@ TEST(Modal, QuitEndsTheModalLoopAndTheOuterLoop)
     CPaintManagerUI::MessageLoop();
     EXPECT_LT(GetTickCount() - start, 1000u);
     EXPECT_TRUE(IsWindow(probe.dialog));
+}
+
+TEST(Window, ATooltipShowsWhenTheMouseRestsOnAControlAndGoesWhenItLeaves)
+{
+    TestWindow window(L"UiLibTestTip", L"Dialog.xml");
+    ASSERT_NE(window.Create(nullptr, L"tip", WS_POPUP | WS_VISIBLE, 0, 100, 100, 0, 0), nullptr);
+    Pump(100);
+    CControlUI* ok = window.m_PaintManager.FindControl(L"BtnOk");
+    ok->SetToolTip(L"确定并关闭");
+    const POINT pt = ControlCenter(ok);
+    SendMessageW(window.GetHWND(), WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
+    SendMessageW(window.GetHWND(), WM_MOUSEHOVER, 0, MAKELPARAM(pt.x, pt.y));
+    HWND tip = nullptr;
+    for (HWND w = FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr); w != nullptr;
+         w = FindWindowExW(nullptr, w, TOOLTIPS_CLASSW, nullptr))
+        if (GetWindow(w, GW_OWNER) == window.GetHWND())
+            tip = w;
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(IsWindowVisible(tip));
+    wchar_t text[64] = {};
+    TOOLINFOW ti = {};
+    ti.cbSize = sizeof(ti);
+    ti.hwnd = window.GetHWND();
+    ti.uId = 1;
+    ti.lpszText = text;
+    SendMessageW(tip, TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&ti));
+    EXPECT_STREQ(text, L"确定并关闭");
+    const POINT away = ControlCenter(window.m_PaintManager.FindControl(L"title"));
+    SendMessageW(window.GetHWND(), WM_MOUSEMOVE, 0, MAKELPARAM(away.x, away.y));
+    EXPECT_FALSE(IsWindowVisible(tip));
+    DestroyWindow(window.GetHWND());
 }

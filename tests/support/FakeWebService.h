@@ -21,9 +21,7 @@
 // GoogleTest reports as a failure of the running test.
 #pragma once
 
-#include "TempDir.h"
-
-#include <winsock2.h>
+#include "PeerProcess.h"
 
 #include <map>
 #include <string>
@@ -76,11 +74,11 @@ public:
     FakeWebService(const FakeWebService&) = delete;
     FakeWebService& operator=(const FakeWebService&) = delete;
 
-    int Port() const { return port_; }
+    int Port() const { return peer_.ControlPort(); }
     const std::string& BaseUrl() const { return baseUrl_; }           // "http://127.0.0.1:<port>"
     std::string Url(const std::string& target) const { return baseUrl_ + target; }
     // The folder of the service's port file and of its own diagnostics (peer.log).
-    const std::string& Folder() const { return folder_.Path(); }
+    const std::string& Folder() const { return peer_.Folder(); }
 
     // method "" answers any method; "GET" also answers HEAD. prefix: path is a path prefix.
     void Route(const std::string& method, const std::string& path, const std::vector<FakeAnswer>& answers,
@@ -99,15 +97,9 @@ public:
     bool WaitForRequests(size_t count, const std::string& path = std::string(), int timeoutMs = 10000) const;
 
     // Stops the service and waits until its port is closed; the destructor does it too.
-    void Stop();
+    void Stop() { peer_.Stop(); }
 
 private:
-    std::string Control(const char* method, const std::string& target, const std::string& body = std::string(),
-                        int timeoutMs = 30000) const;
-
-    TempDir folder_;  // the port file and the service's own diagnostics
-    int port_ = 0;
+    PeerProcess peer_;
     std::string baseUrl_;
-    SOCKET lifeline_ = INVALID_SOCKET;
-    bool winsock_ = false;
 };

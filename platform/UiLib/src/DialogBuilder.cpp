@@ -129,7 +129,9 @@ CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* callback, CPaintManag
     CMarkupNode root = markup_.GetRoot();
     CControlUI* result = nullptr;
     if (wcscmp(root.GetName(), L"Window") == 0) {
-        if (manager != nullptr) {
+        // The window's own skin is built first: a skin built into it later leaves its size.
+        const bool windowSkin = manager != nullptr && manager->GetInitSize().cx == 0 && manager->GetInitSize().cy == 0;
+        if (windowSkin) {
             const int count = root.GetAttributeCount();
             for (int i = 0; i < count; ++i) {
                 LPCTSTR name = root.GetAttributeName(i);

@@ -615,13 +615,12 @@ void CEditUI::PaintText(HDC hDC)
     rc.bottom -= rcTextPadding_.bottom;
     if (rc.right <= rc.left || rc.bottom <= rc.top)
         return;
-    const HGDIOBJ oldFont = ::SelectObject(hDC, manager_->GetFont(font_));
-    ClipScope clip(hDC, rc);
+    ClipScope clip(hDC, rc);  // also gives the font back when done
+    ::SelectObject(hDC, manager_->GetFont(font_));
     if (text_.IsEmpty()) {
         if (!promptText_.IsEmpty() && !focused_)
             Render::DrawText(hDC, manager_, rc, promptText_, promptText_.GetLength(), promptColor_, font_,
                              multiLine_ ? DT_NOPREFIX | DT_WORDBREAK : textStyle_);
-        ::SelectObject(hDC, oldFont);
         return;
     }
     DWORD color = textColor_ != 0 ? textColor_ : manager_->GetDefaultFontColor();
@@ -656,7 +655,6 @@ void CEditUI::PaintText(HDC hDC)
             break;
         start = end + 1;
     }
-    ::SelectObject(hDC, oldFont);
 }
 
 }  // namespace UiLib

@@ -59,8 +59,6 @@ void CLabelUI::SetTextPadding(RECT padding)
     Invalidate();
 }
 
-void CLabelUI::SetText(LPCTSTR text) { CControlUI::SetText(text); }
-
 void CLabelUI::DrawLabelText(HDC hDC, DWORD color)
 {
     if (text_.IsEmpty() || manager_ == nullptr)

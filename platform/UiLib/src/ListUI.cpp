@@ -90,6 +90,7 @@ bool CListUI::SelectItem(int index)
     return true;
 }
 
+// One override for both bases: rows hand their events to the list as its owner.
 void CListUI::DoEvent(TEventUI& event) { CVerticalLayoutUI::DoEvent(event); }
 
 void CListUI::SetItemBkColor(DWORD color) { info_.itemBkColor = color; Invalidate(); }

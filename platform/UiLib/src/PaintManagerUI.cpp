@@ -5,6 +5,7 @@
 #include "RenderEngine.h"
 #include "ResourcePath.h"
 #include "ScopedWin.h"
+#include "SkinArchive.h"
 #include "UiLib/ControlUI.h"
 
 #include <commctrl.h>
@@ -124,7 +125,6 @@ struct CPaintManagerUI::Impl {
 
     CControlUI* focus = nullptr;
     CControlUI* pressed = nullptr;  // got the left press; gets the release
-    bool mouseTracking = false;
     std::vector<CControlUI*> hoverChain;    // outermost first
     std::vector<CControlUI*> pendingEvents;  // controls about to get enter or leave
 
@@ -153,6 +153,8 @@ struct CPaintManagerUI::Impl {
     HGDIOBJ offscreenOld = nullptr;
     SIZE offscreenSize = {0, 0};
 
+    std::unique_ptr<SkinArchive> zip;
+
     HWND toolTip = nullptr;
     CControlUI* toolTipFor = nullptr;
     CDuiString toolTipText;
@@ -169,7 +171,6 @@ struct CPaintManagerUI::Impl {
 CPaintManagerUI::CPaintManagerUI() : impl_(new Impl)
 {
     impl_->defaultFont = MakeFont(L"微软雅黑", 12, false, false, false);
-    tlsManagers.push_back(this);
 }
 
 CPaintManagerUI::~CPaintManagerUI()
@@ -245,6 +246,9 @@ CPaintManagerUI* CPaintManagerUI::FromWindow(HWND hwnd)
 
 void CPaintManagerUI::Init(HWND hWnd)
 {
+    // A manager belongs to the thread of its window.
+    if (std::find(tlsManagers.begin(), tlsManagers.end(), this) == tlsManagers.end())
+        tlsManagers.push_back(this);
     impl_->hwnd = hWnd;
     impl_->updateNeeded = true;
 }
@@ -263,12 +267,7 @@ SIZE CPaintManagerUI::GetClientSize() const
 
 SIZE CPaintManagerUI::GetInitSize() const { return impl_->initSize; }
 
-void CPaintManagerUI::SetInitSize(int cx, int cy)
-{
-    impl_->initSize = {cx, cy};
-    if (impl_->hwnd != nullptr && cx > 0 && cy > 0)
-        ::SetWindowPos(impl_->hwnd, nullptr, 0, 0, cx, cy, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
-}
+void CPaintManagerUI::SetInitSize(int cx, int cy) { impl_->initSize = {cx, cy}; }
 
 RECT CPaintManagerUI::GetCaptionRect() const { return impl_->caption; }
 
@@ -282,12 +281,29 @@ SIZE CPaintManagerUI::GetMaxInfo() const { return impl_->maxInfo; }
 
 void CPaintManagerUI::SetMaxInfo(int cx, int cy) { impl_->maxInfo = {cx, cy}; }
 
+bool CPaintManagerUI::SetResourceZip(const void* data, size_t size)
+{
+    std::unique_ptr<SkinArchive> zip = SkinArchive::Open(data, size);
+    if (!zip)
+        return false;
+    impl_->zip = std::move(zip);
+    return true;
+}
+
+bool CPaintManagerUI::HasResourceZip() const { return impl_->zip != nullptr; }
+
 bool CPaintManagerUI::ReadResource(LPCTSTR name, std::vector<BYTE>& bytes, CDuiString& where) const
 {
     bytes.clear();
     where = name;
     if (name == nullptr || name[0] == 0 || IsUrl(name))
         return false;
+    if (impl_->zip != nullptr && !IsAbsolutePath(name)) {
+        if (impl_->zip->Read(name, bytes)) {
+            where = name;
+            return true;
+        }
+    }
     where = ResolveResourcePath(name);
     return ReadWholeFile(where, bytes);
 }
@@ -394,6 +410,9 @@ CControlUI* CPaintManagerUI::FindSubControlByClass(CControlUI* parent, LPCTSTR c
 
 void CPaintManagerUI::NeedUpdate()
 {
+    // One repaint request per pending layout: building a skin asks for this many times.
+    if (impl_->updateNeeded && !impl_->inLayout)
+        return;
     impl_->updateNeeded = true;
     if (impl_->hwnd != nullptr)
         ::InvalidateRect(impl_->hwnd, nullptr, FALSE);
@@ -538,7 +557,6 @@ void CPaintManagerUI::SetHover(CControlUI* control, POINT pt)
     if (d.hwnd != nullptr && !chain.empty()) {
         TRACKMOUSEEVENT tme = {sizeof(tme), TME_LEAVE | TME_HOVER, d.hwnd, 400};
         ::TrackMouseEvent(&tme);
-        d.mouseTracking = true;
     }
 }
 
@@ -716,7 +734,8 @@ bool CPaintManagerUI::AddNotifier(INotifyUI* notifier)
 bool CPaintManagerUI::RemoveNotifier(INotifyUI* notifier)
 {
     auto& list = impl_->notifiers;
-    const auto it = std::find_if(list.begin(), list.end(), [notifier](const Notifier& n) { return n.notifier == notifier; });
+    const auto it =
+        std::find_if(list.begin(), list.end(), [notifier](const Notifier& n) { return n.notifier == notifier; });
     if (it == list.end())
         return false;
     list.erase(it);
@@ -769,9 +788,10 @@ void CPaintManagerUI::SendNotify(TNotifyUI& msg, bool async)
 
 bool CPaintManagerUI::AddPreMessageFilter(IMessageFilterUI* filter)
 {
-    if (filter == nullptr || std::find(impl_->preFilters.begin(), impl_->preFilters.end(), filter) != impl_->preFilters.end())
+    auto& list = impl_->preFilters;
+    if (filter == nullptr || std::find(list.begin(), list.end(), filter) != list.end())
         return false;
-    impl_->preFilters.push_back(filter);
+    list.push_back(filter);
     return true;
 }
 
@@ -787,9 +807,10 @@ bool CPaintManagerUI::RemovePreMessageFilter(IMessageFilterUI* filter)
 
 bool CPaintManagerUI::AddMessageFilter(IMessageFilterUI* filter)
 {
-    if (filter == nullptr || std::find(impl_->filters.begin(), impl_->filters.end(), filter) != impl_->filters.end())
+    auto& list = impl_->filters;
+    if (filter == nullptr || std::find(list.begin(), list.end(), filter) != list.end())
         return false;
-    impl_->filters.push_back(filter);
+    list.push_back(filter);
     return true;
 }
 
@@ -1001,6 +1022,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     case WM_SIZE:
         if (d.root != nullptr) {
             NeedUpdate();
+            Invalidate();
             SendEvent(d.root, UIEVENT_WINDOWSIZE, d.lastMouse, wParam, lParam);
         }
         return false;
@@ -1024,7 +1046,6 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         return true;
     }
     case WM_MOUSELEAVE:
-        d.mouseTracking = false;
         HideToolTip();
         if (d.pressed == nullptr)
             SetHover(nullptr, d.lastMouse);
@@ -1096,7 +1117,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         }
         if (target == nullptr)
             return false;
-        SendEvent(target, UIEVENT_CONTEXTMENU, pt, wParam, reinterpret_cast<LPARAM>(target));
+        SendEvent(target, UIEVENT_CONTEXTMENU, pt, wParam, lParam);
         lRes = 0;
         return true;
     }

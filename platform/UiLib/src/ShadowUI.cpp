@@ -160,7 +160,8 @@ void CShadowUI::Update()
                 const double k = outer <= 0 ? 0.0 : std::min(1.0, outer / fade);
                 alpha = static_cast<DWORD>(darkness_ * k);
             }
-            pixels[y * w + x] = (alpha << 24) | ((r * alpha / 255) << 16) | ((g * alpha / 255) << 8) | (b * alpha / 255);
+            pixels[y * w + x] =
+                (alpha << 24) | ((r * alpha / 255) << 16) | ((g * alpha / 255) << 8) | (b * alpha / 255);
         }
     HDC memory = ::CreateCompatibleDC(screen);
     const HGDIOBJ old = ::SelectObject(memory, dib);

@@ -20,7 +20,8 @@ bool IsLive(const CDuiTimerSource* source)
 
 }  // namespace
 
-CDuiTimerBase::CDuiTimerBase(UINT interval, UINT totalTime) : interval_(interval == 0 ? 1 : interval), totalTime_(totalTime)
+CDuiTimerBase::CDuiTimerBase(UINT interval, UINT totalTime)
+    : interval_(interval == 0 ? 1 : interval), totalTime_(totalTime)
 {
 }
 

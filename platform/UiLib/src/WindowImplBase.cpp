@@ -57,8 +57,27 @@ LPCTSTR WindowImplBase::GetResourceID() const { return nullptr; }
 
 bool WindowImplBase::LoadSkinResources()
 {
-    const CDuiString folder = GetSkinFolder();
-    CPaintManagerUI::SetResourcePath(CPaintManagerUI::GetInstancePath() + folder);
+    CPaintManagerUI::SetResourcePath(CPaintManagerUI::GetInstancePath() + GetSkinFolder());
+    if (GetResourceType() != UILIB_ZIPRESOURCE)
+        return true;
+    HINSTANCE instance = CPaintManagerUI::GetInstance();
+    LPCTSTR id = GetResourceID();
+    CDuiString what;
+    if (IS_INTRESOURCE(id))
+        what.Format(L"ZIPRES resource %u", static_cast<unsigned>(reinterpret_cast<UINT_PTR>(id)));
+    else
+        what.Format(L"ZIPRES resource \"%s\"", id != nullptr ? id : L"");
+    HRSRC found = id != nullptr ? ::FindResourceW(instance, id, L"ZIPRES") : nullptr;
+    HGLOBAL loaded = found != nullptr ? ::LoadResource(instance, found) : nullptr;
+    const void* data = loaded != nullptr ? ::LockResource(loaded) : nullptr;
+    if (data == nullptr) {
+        skinError_ = what + L": not found";
+        return false;
+    }
+    if (!m_PaintManager.SetResourceZip(data, ::SizeofResource(instance, found))) {
+        skinError_ = what + L": no zip archive";
+        return false;
+    }
     return true;
 }
 
@@ -108,11 +127,11 @@ LRESULT WindowImplBase::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled)
     return 0;
 }
 
-LRESULT WindowImplBase::OnNcActivate(UINT, WPARAM wParam, LPARAM, BOOL& bHandled)
+LRESULT WindowImplBase::OnNcActivate(UINT, WPARAM, LPARAM, BOOL& bHandled)
 {
-    // No frame to draw: answer as the default would, without drawing one.
-    bHandled = TRUE;
-    return ::IsIconic(m_hWnd) ? FALSE : (wParam == 0 ? TRUE : FALSE);
+    // No frame to draw: allow the change without drawing one (a minimised window draws its own).
+    bHandled = !::IsIconic(m_hWnd);
+    return TRUE;
 }
 
 LRESULT WindowImplBase::OnNcCalcSize(UINT, WPARAM wParam, LPARAM, BOOL& bHandled)

@@ -87,9 +87,11 @@ HWND CWindowWnd::Create(HWND hwndParent, LPCTSTR name, DWORD style, DWORD exStyl
 {
     if (GetSuperClassName() != nullptr ? !RegisterSuperclass() : !RegisterWindowClass())
         return nullptr;
-    m_hWnd = ::CreateWindowExW(exStyle, GetWindowClassName(), name, style, x, y, cx, cy, hwndParent, hMenu,
-                               CPaintManagerUI::GetInstance(), this);
-    return m_hWnd;
+    // The window procedure sets m_hWnd at WM_NCCREATE. Nothing of this object is touched after
+    // the call: a window whose WM_CREATE fails is destroyed inside it, and its object may have
+    // deleted itself in OnFinalMessage by the time the call returns.
+    return ::CreateWindowExW(exStyle, GetWindowClassName(), name, style, x, y, cx, cy, hwndParent, hMenu,
+                             CPaintManagerUI::GetInstance(), this);
 }
 
 HWND CWindowWnd::Subclass(HWND hWnd)

@@ -116,7 +116,7 @@ public:
     void Init();
     virtual void DoInit();
 
-    // Runs the OnEvent delegates, then DoEvent.
+    // Runs the OnEvent delegates, then DoEvent unless one of them gave false.
     void Event(TEventUI& event);
     // Handles set-cursor, focus and timer events; passes other events on to the parent.
     virtual void DoEvent(TEventUI& event);

@@ -25,7 +25,6 @@ public:
     RECT GetTextPadding() const;
     void SetTextPadding(RECT padding);
 
-    void SetText(LPCTSTR text) override;
     void PaintText(HDC hDC) override;
     void SetAttribute(LPCTSTR name, LPCTSTR value) override;
 

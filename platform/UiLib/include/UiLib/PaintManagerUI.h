@@ -60,7 +60,7 @@ public:
 
     // Window attributes from the skin.
     SIZE GetInitSize() const;
-    void SetInitSize(int cx, int cy);  // resizes the window when it exists
+    void SetInitSize(int cx, int cy);  // WindowImplBase gives its window this size
     RECT GetCaptionRect() const;       // left, top, inset from the right, bottom
     void SetCaptionRect(const RECT& rc);
     SIZE GetMinInfo() const;
@@ -81,8 +81,12 @@ public:
     // Offers a queued message to the pre-message filters of the manager whose window gets it.
     static bool TranslateMessage(const LPMSG pMsg);
 
-    // Reads a skin resource: a relative name from the resource folder, an absolute path as it
-    // is. On failure 'where' names what was tried.
+    // Skin files and images of this manager are read from this zip archive (a copy is kept)
+    // before the resource folder is tried. False when the bytes are no zip archive.
+    bool SetResourceZip(const void* data, size_t size);
+    bool HasResourceZip() const;
+    // Reads a skin resource: a relative name from the zip (when there is one) or the resource
+    // folder, an absolute path as it is. On failure 'where' names what was tried.
     bool ReadResource(LPCTSTR name, std::vector<BYTE>& bytes, CDuiString& where) const;
 
     bool AttachDialog(CControlUI* root);  // the previous root is deleted
