@@ -1,6 +1,6 @@
 #include "ConPhonetFail.h"
 
-#include "DialogSupport.h"
+#include "ModalDialog.h"
 
 using namespace UiLib;
 
@@ -28,9 +28,4 @@ void ConPhonetFail::OnInit()
         bottom->SetVisible(false);
     if (CControlUI* title = m_PaintManager.FindControl(L"LaTitle"))
         title->SetText(L"您的设备处在离线状态");
-}
-
-void RunConnectFailDialog(HWND mainWindow, int mode)
-{
-    RunModalDialog(new ConPhonetFail(mode), mainWindow, L"ConnectFailDialog");
 }

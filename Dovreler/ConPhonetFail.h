@@ -27,6 +27,3 @@ private:
 
     int mode_;
 };
-
-// Runs the dialog modally over the main window under the window name "ConnectFailDialog".
-void RunConnectFailDialog(HWND mainWindow, int mode);

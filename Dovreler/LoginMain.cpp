@@ -1,8 +1,8 @@
 #include "LoginMain.h"
 
-#include "DialogSupport.h"
 #include "LoginRequest.h"
 #include "LoginWnd.h"
+#include "ModalDialog.h"
 #include "PostedText.h"
 #include "VellConfig.h"
 #include "WindowMessages.h"
@@ -33,7 +33,9 @@ void RunLoginDialog(HWND mainWindow, CControlUI* masking)
 {
     if (masking != nullptr)
         masking->SetVisible(true);
-    RunModalDialog(new CLoginWnd(mainWindow), mainWindow, L"CLoginDialog");
+    // A dialog that could not run (its skin did not load) must not leave the mask on.
+    if (!RunModalDialog(new CLoginWnd(mainWindow), mainWindow, L"CLoginDialog") && masking != nullptr)
+        masking->SetVisible(false);
 }
 
 void OnLoginButtonClick(HWND mainWindow, const LoginControls& controls)

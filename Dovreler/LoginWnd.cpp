@@ -1,8 +1,9 @@
 #include "LoginWnd.h"
 
-#include "DialogSupport.h"
 #include "LoginRequest.h"
+#include "ModalDialog.h"
 #include "PostedText.h"
+#include "ServicePages.h"
 #include "WindowMessages.h"
 
 #include <string>
@@ -20,6 +21,7 @@ void Trace(const wchar_t* step)
 
 void OnLoginInit(CLoginWnd* dialog)
 {
+    Trace(L"OnLoginInit");
     RemoveMaximizeBox(dialog->GetHWND());
     CPaintManagerUI& pm = dialog->m_PaintManager;
     dialog->editAccount_ = static_cast<CEditUI*>(pm.FindControl(L"EditAccount"));
@@ -84,9 +86,9 @@ void CLoginWnd::Notify(TNotifyUI& msg)
     if (name == L"BtnClose")
         CloseDialog();
     else if (name == L"btnRegAcont")
-        OpenInBrowser(WebSiteUrl(L"/user/register.html"));
+        OpenInBrowser(WebSitePage(L"user/register.html"));
     else if (name == L"btnFindPsd")
-        OpenInBrowser(WebSiteUrl(L"/user/forgotpwd.html"));
+        OpenInBrowser(WebSitePage(L"user/forgotpwd.html"));
     else if (name == L"BtnLogin")
         OnLoginClick();
 }

@@ -1,6 +1,6 @@
 #include "SetBossWnd.h"
 
-#include "DialogSupport.h"
+#include "ModalDialog.h"
 #include "WindowMessages.h"
 
 using namespace UiLib;
@@ -112,11 +112,4 @@ void CSetBossWnd::ShowKeyCharacter(int code)
         return;
     const wchar_t text[2] = {static_cast<wchar_t>(code), L'\0'};
     laHotKey_->SetText(text);
-}
-
-void RunBossKeyDialog(HWND mainWindow, CControlUI* masking)
-{
-    if (masking != nullptr)
-        masking->SetVisible(true);
-    RunModalDialog(new CSetBossWnd(mainWindow), mainWindow, L"BossWnd");
 }

@@ -38,7 +38,3 @@ const wchar_t* BossKeyName(int code);
 
 // Sets LaHotKey to the code's name; a code without a name leaves the text as it is.
 void BossKeyNames(CSetBossWnd* dialog, int code);
-
-// Shows the mask and runs the dialog modally over the main window under the window name
-// "BossWnd"; the dialog's WM_DIALOG_CLOSED hides the mask again.
-void RunBossKeyDialog(HWND mainWindow, UiLib::CControlUI* masking);

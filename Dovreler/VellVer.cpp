@@ -2,7 +2,8 @@
 
 #include "CTCharTranslate.h"
 #include "CurjsonVersion.h"
-#include "DialogSupport.h"
+#include "ModalDialog.h"
+#include "ServicePages.h"
 
 #include <string>
 
@@ -40,13 +41,6 @@ void CVellVer::Notify(TNotifyUI& msg)
             CloseDialog();
     } else if (name == L"btnGovSite") {
         // The link is a check option: each activation sends one "selectchanged" after its click.
-        OpenInBrowser(WebSiteUrl(L"/"));
+        OpenInBrowser(WebSitePage(L""));
     }
-}
-
-void RunVersionDialog(HWND mainWindow, CControlUI* masking)
-{
-    if (masking != nullptr)
-        masking->SetVisible(true);
-    RunModalDialog(new CVellVer(mainWindow), mainWindow, L"BossWnd");
 }

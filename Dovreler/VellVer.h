@@ -21,7 +21,3 @@ protected:
 // Shows "当前版本 " and the installed version in LaCurVersion on "windowinit"; without a
 // version the label keeps its skin text.
 void ShowCurrentVersion(CVellVer* dialog);
-
-// Shows the mask and runs the dialog modally over the main window under the window name
-// "BossWnd"; the dialog's WM_DIALOG_CLOSED hides the mask again.
-void RunVersionDialog(HWND mainWindow, UiLib::CControlUI* masking);

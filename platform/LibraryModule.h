@@ -33,3 +33,10 @@ public:
 private:
     ScopedModule module_;
 };
+
+// Calls a resolved export, or gives fallback when it is missing.
+template <typename Fn, typename Fallback, typename... Args>
+auto CallOr(Fn fn, Fallback fallback, Args... args) -> decltype(fn(args...))
+{
+    return fn ? fn(args...) : fallback;
+}

@@ -1,13 +1,63 @@
 #!/usr/bin/env bash
-# Builds everything and starts the program under Wine.
+# Builds everything and starts Dovreler.exe under Wine, against the fake web service of
+# tests/peers on loopback with its sample site, so the program works without any outside
+# service: its web service, web site, download host and connectivity check all point there
+# (the DOVRELER_* overrides). The stand-ins' state lives in build/run/standin-state, the Wine
+# prefix in build/wineprefix-run (kept between runs). Closing the program ends the service.
+# Without a display the program runs on a virtual one (xvfb-run), out of sight.
 set -euo pipefail
 src=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${DOVRELER_BUILD_DIR:-$src/build}
 export DOVRELER_BUILD_DIR=$build
 
 "$src/scripts/build.sh"
-if [ ! -f "$build/bin/Dovreler.exe" ]; then
-    echo "[run] Dovreler.exe is not built yet; the binaries built so far are in $build/bin:"
-    ls "$build/bin"
-    exit 0
+exe="$build/bin/Dovreler.exe"
+
+source "$src/scripts/wine-env.sh" "$build" wineprefix-run
+wine_env_keep
+
+run="$build/run"
+mkdir -p "$run/standin-state"
+rm -f "$run/port"
+service_pid=
+cleanup() {
+    exec 3>&- 2>/dev/null || true  # the service's lifeline: it ends when this closes
+    if [ -n "$service_pid" ]; then
+        wait "$service_pid" 2>/dev/null || true
+    fi
+    wine_env_end
+}
+trap cleanup EXIT
+
+python3 -B "$src/tests/peers/fake_web.py" --ready "$run/port" --log "$run/fake_web.log" \
+    --site "$src/tests/peers/sample-site" --max-seconds 604800 &
+service_pid=$!
+for _ in $(seq 150); do
+    [ -s "$run/port" ] && break
+    if ! kill -0 "$service_pid" 2>/dev/null; then
+        echo "[run] the fake web service did not start:"
+        cat "$run/fake_web.log"
+        exit 1
+    fi
+    sleep 0.1
+done
+port=$(cat "$run/port")
+exec 3<>"/dev/tcp/127.0.0.1/$port"
+printf 'GET /_fake/lifeline HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n' >&3
+
+base="http://127.0.0.1:$port"
+export DOVRELER_WEB_SERVICE=$base DOVRELER_WEB_SITE=$base DOVRELER_DOWNLOAD_HOST=$base \
+       DOVRELER_CONNECTIVITY_HOST=$base
+export DOVRELER_STANDIN_STATE
+DOVRELER_STANDIN_STATE=$(winepath -w "$run/standin-state" 2>/dev/null)
+echo "[run] web service $base (sample site), stand-in state $run/standin-state"
+echo "[run] starting $exe; close its window to end"
+
+display=()
+if [ -z "${DISPLAY:-}" ]; then
+    echo "[run] no DISPLAY: running on a virtual display (stop with Ctrl-C)"
+    display=(xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp")
 fi
+status=0
+"${display[@]}" wine "$exe" >"$run/wine.log" 2>&1 3>&- || status=$?
+echo "[run] Dovreler.exe ended (exit code $status); the web service stops"

@@ -1,16 +1,17 @@
-# Sourced by the scripts that run programs under Wine. Makes a fresh Wine prefix inside the
-# build folder and keeps one wineserver alive for the run; wine_env_end stops that server.
-#   usage: source scripts/wine-env.sh <build folder>
+# Sourced by the scripts that run programs under Wine. Makes a Wine prefix inside the build
+# folder and keeps one wineserver alive for the run; wine_env_end stops that server.
+#   usage: source scripts/wine-env.sh <build folder> [<prefix folder name>]
+# The tests and benchmarks use a fresh prefix "wineprefix" each run (wine_env_begin); the
+# program's own run keeps its prefix between runs (wine_env_keep).
 
-export WINEPREFIX="$1/wineprefix"
+export WINEPREFIX="$1/${2:-wineprefix}"
 export WINEDEBUG=-all
 # No Mono/Gecko installers, and no crash dialog that could hang a run under Xvfb.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 # Wine's ANSI code page follows LANG: 936 (GBK), the one the product is made for.
 export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
 
-wine_env_begin() {
-    rm -rf "$WINEPREFIX"
+wine_env_make_prefix() {
     mkdir -p "$WINEPREFIX"
     echo "[wine] making a fresh prefix in $WINEPREFIX"
     wineserver -p
@@ -24,6 +25,22 @@ wine_env_begin() {
         wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d "WenQuanYi Micro Hei" /f \
             >>"$WINEPREFIX.boot.log" 2>&1
     done
+}
+
+wine_env_begin() {
+    rm -rf "$WINEPREFIX"
+    wine_env_make_prefix
+}
+
+# Makes the prefix only when it is not there yet (or an earlier set-up did not finish).
+wine_env_keep() {
+    if [ -f "$WINEPREFIX/.dovreler-ready" ]; then
+        wineserver -p
+        return
+    fi
+    rm -rf "$WINEPREFIX"
+    wine_env_make_prefix
+    touch "$WINEPREFIX/.dovreler-ready"
 }
 
 wine_env_end() {

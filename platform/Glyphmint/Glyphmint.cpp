@@ -33,37 +33,15 @@ bool AnsiToUtf8Payload(const char* text, size_t length, std::string& payload)
     return !payload.empty();
 }
 
-bool AnsiPath(const char* path, std::wstring& wide)
-{
-    const size_t length = strnlen(path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return false;
-    wchar_t buffer[MAX_PATH];
-    const int count = MultiByteToWideChar(CP_ACP, 0, path, static_cast<int>(length) + 1, buffer, MAX_PATH);
-    if (count <= 1)
-        return false;
-    wide.assign(buffer, static_cast<size_t>(count - 1));
-    return true;
-}
-
 }  // namespace
 
 extern "C" int __cdecl QRmain(const char* text, const char* bitmapPath)
 {
-    return RunGuarded(-1, [&] {
-        StandinCall call(L"glyphmint", "QRmain");
-        call.Args(text, bitmapPath);
-        if (!call.Ready())
-            return call.Finish(-1);
-        int scripted = 0;
-        if (call.ScriptedInt(scripted))
-            return call.Finish(scripted);
-        if (call.ScriptBroken())
-            return call.Finish(-1);
-
+    const auto logArgs = [&](StandinCall& call) { call.Args(text, bitmapPath); };
+    return RunExport(L"glyphmint", "QRmain", -1, logArgs, [&](StandinCall& call) {
         std::wstring path;
         const size_t length = text ? strnlen(text, kMaxTextBytes + 1) : 0;
-        if (!text || length == 0 || length > kMaxTextBytes || !bitmapPath || !AnsiPath(bitmapPath, path)) {
+        if (!text || length == 0 || length > kMaxTextBytes || !AnsiPathArgument(bitmapPath, path)) {
             call.Note("bad argument");
             return call.Finish(-1);
         }

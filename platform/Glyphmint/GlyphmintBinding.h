@@ -12,7 +12,7 @@ public:
     bool Loaded() const { return module_.Loaded(); }
     void KeepLoaded() { module_.KeepLoaded(); }
 
-    int QRmain(const char* text, const char* bitmapPath) const { return qrMain ? qrMain(text, bitmapPath) : -1; }
+    int QRmain(const char* text, const char* bitmapPath) const { return CallOr(qrMain, -1, text, bitmapPath); }
 
     GlyphmintQRmainFn qrMain = nullptr;  // NULL when missing
 

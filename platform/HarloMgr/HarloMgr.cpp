@@ -83,21 +83,6 @@ bool WidePath(const wchar_t* text, std::wstring& path)
     return true;
 }
 
-bool AnsiPath(const char* text, std::wstring& path)
-{
-    if (!text)
-        return false;
-    const size_t length = strnlen(text, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return false;
-    wchar_t wide[MAX_PATH];
-    const int count = MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(length) + 1, wide, MAX_PATH);
-    if (count <= 1)
-        return false;
-    path.assign(wide, static_cast<size_t>(count - 1));
-    return true;
-}
-
 bool CopyInto(const std::wstring& from, const std::wstring& to)
 {
     const std::wstring folder = ParentFolder(to);
@@ -124,6 +109,46 @@ bool InstallOnPhone(StandinCall& call, const PhoneState& phone, const std::wstri
     }
     call.Note("installed " + ArgText(manifest.package.c_str()));
     return true;
+}
+
+// Runs an export on the phone: the call, its arguments (logArgs), the common start, then body
+// with the loaded phone, which finishes the call. failure is what a failed start returns.
+template <typename LogArgs, typename Body>
+int PhoneExport(const char* exportName, int failure, LogArgs&& logArgs, Body&& body)
+{
+    return RunGuarded(failure, [&] {
+        StandinCall call(kLibrary, exportName);
+        logArgs(call);
+        PhoneState phone(call.Folder());
+        int result = 0;
+        if (!Begin(call, phone, result, failure))
+            return call.Finish(result);
+        return body(call, phone);
+    });
+}
+
+template <typename Body>
+int PhoneExport(const char* exportName, int failure, Body&& body)
+{
+    return PhoneExport(exportName, failure, [](StandinCall&) {}, body);
+}
+
+using AdbWords = std::vector<std::wstring>;
+
+// An adb export: the phone export with its adb arguments logged and split into words; body
+// gets at least one word.
+template <typename Body>
+int AdbExport(const char* exportName, const wchar_t* adbArguments, Body&& body)
+{
+    const auto logArgs = [&](StandinCall& call) { call.Args(adbArguments); };
+    return PhoneExport(exportName, 0, logArgs, [&](StandinCall& call, PhoneState& phone) {
+        AdbWords words;
+        if (!SplitAdbArguments(adbArguments, words) || words.empty()) {
+            call.Note("bad argument");
+            return call.Finish(0);
+        }
+        return body(call, phone, words);
+    });
 }
 
 // "tcp:<1..65535>"
@@ -238,15 +263,9 @@ int __cdecl GetHDiskMac(char* mac)
 
 int __cdecl GetWindowsVersion(wchar_t* osName)
 {
-    return RunGuarded(0, [&] {
-        StandinCall call(kLibrary, "GetWindowsVersion");
-        call.AddArg(ArgBuffer(osName));
-        int scripted = 0;
-        if (!call.Ready())
-            return call.Finish(0);
-        if (call.ScriptedInt(scripted))
-            return call.Finish(scripted);
-        if (call.ScriptBroken() || !osName)
+    const auto logArgs = [&](StandinCall& call) { call.AddArg(ArgBuffer(osName)); };
+    return RunExport(kLibrary, "GetWindowsVersion", 0, logArgs, [&](StandinCall& call) {
+        if (!osName)
             return call.Finish(0);
         std::string setting;
         const std::wstring name = PcSetting(call, "os", setting) ? Utf8ToWideText(setting) : MachineWindowsName();
@@ -258,13 +277,8 @@ int __cdecl GetWindowsVersion(wchar_t* osName)
 
 int __cdecl GetAndroidID(char* androidId)
 {
-    return RunGuarded(0, [&] {
-        StandinCall call(kLibrary, "GetAndroidID");
-        call.AddArg(ArgBuffer(androidId));
-        PhoneState phone(call.Folder());
-        int result = 0;
-        if (!Begin(call, phone, result, 0))
-            return call.Finish(result);
+    const auto logArgs = [&](StandinCall& call) { call.AddArg(ArgBuffer(androidId)); };
+    return PhoneExport("GetAndroidID", 0, logArgs, [&](StandinCall& call, PhoneState& phone) {
         if (!androidId) {
             call.Note("bad argument");
             return call.Finish(0);
@@ -281,12 +295,7 @@ int __cdecl GetAndroidID(char* androidId)
 
 int __cdecl IsConnectPhone()
 {
-    return RunGuarded(static_cast<int>(kHarloConnectionError), [] {
-        StandinCall call(kLibrary, "IsConnectPhone");
-        PhoneState phone(call.Folder());
-        int result = 0;
-        if (!Begin(call, phone, result, kHarloConnectionError))
-            return call.Finish(result);
+    return PhoneExport("IsConnectPhone", kHarloConnectionError, [](StandinCall& call, PhoneState& phone) {
         switch (phone.Link()) {
         case PhoneLink::None: return call.Finish(kHarloNoPhone);
         case PhoneLink::Device: return call.Finish(kHarloPhonePresent);
@@ -322,7 +331,7 @@ ApkInfo __cdecl GetDumpApkInfo(const char* apkPath, ApkInfo* out)
         }
         if (call.Script().kind == ScriptedResult::Kind::Broken)
             return call.Finish(0);
-        if (!AnsiPath(apkPath, path)) {
+        if (!AnsiPathArgument(apkPath, path)) {
             call.Note("bad argument");
             return call.Finish(0);
         }
@@ -341,13 +350,8 @@ ApkInfo __cdecl GetDumpApkInfo(const char* apkPath, ApkInfo* out)
 
 int __cdecl ExportAndroidApkByPackageName(const wchar_t* package, const wchar_t* localPath)
 {
-    return RunGuarded(0, [&] {
-        StandinCall call(kLibrary, "ExportAndroidApkByPackageName");
-        call.Args(package, localPath);
-        PhoneState phone(call.Folder());
-        int result = 0;
-        if (!Begin(call, phone, result, 0))
-            return call.Finish(result);
+    const auto logArgs = [&](StandinCall& call) { call.Args(package, localPath); };
+    return PhoneExport("ExportAndroidApkByPackageName", 0, logArgs, [&](StandinCall& call, PhoneState& phone) {
         std::string name;
         std::wstring local;
         if (!WideName(package, name) || !WidePath(localPath, local)) {
@@ -362,13 +366,8 @@ int __cdecl ExportAndroidApkByPackageName(const wchar_t* package, const wchar_t*
 
 int __cdecl ExportAndroidApk(const wchar_t* phonePath, const wchar_t* localPath)
 {
-    return RunGuarded(0, [&] {
-        StandinCall call(kLibrary, "ExportAndroidApk");
-        call.Args(phonePath, localPath);
-        PhoneState phone(call.Folder());
-        int result = 0;
-        if (!Begin(call, phone, result, 0))
-            return call.Finish(result);
+    const auto logArgs = [&](StandinCall& call) { call.Args(phonePath, localPath); };
+    return PhoneExport("ExportAndroidApk", 0, logArgs, [&](StandinCall& call, PhoneState& phone) {
         std::wstring remote, local;
         if (!WidePath(phonePath, remote) || !WidePath(localPath, local)) {
             call.Note("bad argument");
@@ -387,18 +386,7 @@ int __cdecl ExportAndroidApk(const wchar_t* phonePath, const wchar_t* localPath)
 
 int __cdecl AdbRunCommand(const wchar_t* adbArguments)
 {
-    return RunGuarded(0, [&] {
-        StandinCall call(kLibrary, "AdbRunCommand");
-        call.Args(adbArguments);
-        PhoneState phone(call.Folder());
-        int result = 0;
-        if (!Begin(call, phone, result, 0))
-            return call.Finish(result);
-        std::vector<std::wstring> words;
-        if (!SplitAdbArguments(adbArguments, words) || words.empty()) {
-            call.Note("bad argument");
-            return call.Finish(0);
-        }
+    return AdbExport("AdbRunCommand", adbArguments, [&](StandinCall& call, PhoneState& phone, const AdbWords& words) {
         if (!phone.Present()) {
             call.Note("no device");
             return call.Finish(0);
@@ -417,18 +405,7 @@ int __cdecl AdbRunCommand(const wchar_t* adbArguments)
 
 int __cdecl AdbPushFile(const wchar_t* adbArguments)
 {
-    return RunGuarded(0, [&] {
-        StandinCall call(kLibrary, "AdbPushFile");
-        call.Args(adbArguments);
-        PhoneState phone(call.Folder());
-        int result = 0;
-        if (!Begin(call, phone, result, 0))
-            return call.Finish(result);
-        std::vector<std::wstring> words;
-        if (!SplitAdbArguments(adbArguments, words) || words.empty()) {
-            call.Note("bad argument");
-            return call.Finish(0);
-        }
+    return AdbExport("AdbPushFile", adbArguments, [&](StandinCall& call, PhoneState& phone, const AdbWords& words) {
         if (words[0] == L"forward") {
             if (words.size() != 3 || !TcpPort(words[1]) || !TcpPort(words[2])) {
                 call.Note("bad argument");
@@ -446,18 +423,7 @@ int __cdecl AdbPushFile(const wchar_t* adbArguments)
 
 int __cdecl AdbPullFile(const wchar_t* adbArguments)
 {
-    return RunGuarded(0, [&] {
-        StandinCall call(kLibrary, "AdbPullFile");
-        call.Args(adbArguments);
-        PhoneState phone(call.Folder());
-        int result = 0;
-        if (!Begin(call, phone, result, 0))
-            return call.Finish(result);
-        std::vector<std::wstring> words;
-        if (!SplitAdbArguments(adbArguments, words) || words.empty()) {
-            call.Note("bad argument");
-            return call.Finish(0);
-        }
+    return AdbExport("AdbPullFile", adbArguments, [&](StandinCall& call, PhoneState& phone, const AdbWords& words) {
         if (words[0] == L"pull")
             return PullOrPush(call, phone, words, true);
         return call.Finish(0);  // not a pull (such as a bare phone path): nothing to do
@@ -466,13 +432,8 @@ int __cdecl AdbPullFile(const wchar_t* adbArguments)
 
 int __cdecl AdbServerStartEx(const wchar_t* package, const wchar_t* activity)
 {
-    return RunGuarded(0, [&] {
-        StandinCall call(kLibrary, "AdbServerStartEx");
-        call.Args(package, activity);
-        PhoneState phone(call.Folder());
-        int result = 0;
-        if (!Begin(call, phone, result, 0))
-            return call.Finish(result);
+    const auto logArgs = [&](StandinCall& call) { call.Args(package, activity); };
+    return PhoneExport("AdbServerStartEx", 0, logArgs, [&](StandinCall& call, PhoneState& phone) {
         std::string name;
         if (!WideName(package, name) || !activity || wcsnlen(activity, kMaxNameChars + 1) > kMaxNameChars ||
             !*activity) {
@@ -492,15 +453,10 @@ int __cdecl AdbServerStartEx(const wchar_t* package, const wchar_t* activity)
 
 int __cdecl InstallAndroidApp(const char* apkPath)
 {
-    return RunGuarded(0, [&] {
-        StandinCall call(kLibrary, "InstallAndroidApp");
-        call.Args(apkPath);
-        PhoneState phone(call.Folder());
-        int result = 0;
-        if (!Begin(call, phone, result, 0))
-            return call.Finish(result);
+    const auto logArgs = [&](StandinCall& call) { call.Args(apkPath); };
+    return PhoneExport("InstallAndroidApp", 0, logArgs, [&](StandinCall& call, PhoneState& phone) {
         std::wstring path;
-        if (!AnsiPath(apkPath, path)) {
+        if (!AnsiPathArgument(apkPath, path)) {
             call.Note("bad argument");
             return call.Finish(0);
         }

@@ -2,6 +2,20 @@
 
 #include <string.h>
 
+namespace {
+
+// A missing text export gives 0 and an empty text.
+int TextOrEmpty(int(__cdecl* fn)(wchar_t*), wchar_t* out)
+{
+    if (fn)
+        return fn(out);
+    if (out)
+        out[0] = L'\0';
+    return 0;
+}
+
+}  // namespace
+
 HarloMgrBinding::HarloMgrBinding() : module_(kHarloMgrLibrary)
 {
     getHDiskMac = module_.Resolve<HarloGetHDiskMacFn>("GetHDiskMac");
@@ -23,20 +37,12 @@ HarloMgrBinding::HarloMgrBinding() : module_(kHarloMgrLibrary)
 
 int HarloMgrBinding::GetPhoneBrand(wchar_t* brand) const
 {
-    if (getPhoneBrand)
-        return getPhoneBrand(brand);
-    if (brand)
-        brand[0] = L'\0';
-    return 0;
+    return TextOrEmpty(getPhoneBrand, brand);
 }
 
 int HarloMgrBinding::GetPhoneVersion(wchar_t* androidVersion) const
 {
-    if (getPhoneVersion)
-        return getPhoneVersion(androidVersion);
-    if (androidVersion)
-        androidVersion[0] = L'\0';
-    return 0;
+    return TextOrEmpty(getPhoneVersion, androidVersion);
 }
 
 ApkInfo HarloMgrBinding::GetDumpApkInfo(const char* apkPath, ApkInfo* out) const

@@ -15,29 +15,29 @@ public:
     bool Loaded() const { return module_.Loaded(); }
     void KeepLoaded() { module_.KeepLoaded(); }
 
-    int GetHDiskMac(char* mac) const { return getHDiskMac ? getHDiskMac(mac) : 0; }
-    int GetWindowsVersion(wchar_t* osName) const { return getWindowsVersion ? getWindowsVersion(osName) : 0; }
-    int GetAndroidID(char* androidId) const { return getAndroidID ? getAndroidID(androidId) : 0; }
-    int IsConnectPhone() const { return isConnectPhone ? isConnectPhone() : kHarloConnectionError; }
+    int GetHDiskMac(char* mac) const { return CallOr(getHDiskMac, 0, mac); }
+    int GetWindowsVersion(wchar_t* osName) const { return CallOr(getWindowsVersion, 0, osName); }
+    int GetAndroidID(char* androidId) const { return CallOr(getAndroidID, 0, androidId); }
+    int IsConnectPhone() const { return CallOr(isConnectPhone, kHarloConnectionError); }
     int GetPhoneBrand(wchar_t* brand) const;
     int GetPhoneVersion(wchar_t* androidVersion) const;
     ApkInfo GetDumpApkInfo(const char* apkPath, ApkInfo* out) const;
     int ExportAndroidApkByPackageName(const wchar_t* package, const wchar_t* localPath) const
     {
-        return exportAndroidApkByPackageName ? exportAndroidApkByPackageName(package, localPath) : 0;
+        return CallOr(exportAndroidApkByPackageName, 0, package, localPath);
     }
     int ExportAndroidApk(const wchar_t* phonePath, const wchar_t* localPath) const
     {
-        return exportAndroidApk ? exportAndroidApk(phonePath, localPath) : 0;
+        return CallOr(exportAndroidApk, 0, phonePath, localPath);
     }
-    int AdbRunCommand(const wchar_t* arguments) const { return adbRunCommand ? adbRunCommand(arguments) : 0; }
-    int AdbPushFile(const wchar_t* arguments) const { return adbPushFile ? adbPushFile(arguments) : 0; }
-    int AdbPullFile(const wchar_t* arguments) const { return adbPullFile ? adbPullFile(arguments) : 0; }
+    int AdbRunCommand(const wchar_t* arguments) const { return CallOr(adbRunCommand, 0, arguments); }
+    int AdbPushFile(const wchar_t* arguments) const { return CallOr(adbPushFile, 0, arguments); }
+    int AdbPullFile(const wchar_t* arguments) const { return CallOr(adbPullFile, 0, arguments); }
     int AdbServerStartEx(const wchar_t* package, const wchar_t* activity) const
     {
-        return adbServerStartEx ? adbServerStartEx(package, activity) : 0;
+        return CallOr(adbServerStartEx, 0, package, activity);
     }
-    int InstallAndroidApp(const char* apkPath) const { return installAndroidApp ? installAndroidApp(apkPath) : 0; }
+    int InstallAndroidApp(const char* apkPath) const { return CallOr(installAndroidApp, 0, apkPath); }
 
     // NULL when missing.
     HarloGetHDiskMacFn getHDiskMac = nullptr;

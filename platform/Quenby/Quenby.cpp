@@ -38,26 +38,25 @@ constexpr int kBadActivity = 7;
 constexpr unsigned kMaxBootWaitMs = 30000;
 constexpr size_t kMaxNameBytes = 255;
 
-// The common start of every export: the folder, the scripted result, the state. Returns
-// true when the export should go on with its real work.
-bool Begin(StandinCall& call, EmulatorState& state, int& result)
+// Runs an export on the emulator: the call, its arguments (logArgs), the folder, the scripted
+// result and the state, then body with the loaded state, which finishes the call.
+template <typename LogArgs, typename Body>
+int EmulatorExport(const char* exportName, LogArgs&& logArgs, Body&& body)
 {
-    if (!call.Ready()) {
-        result = kBadArgument;
-        return false;
-    }
-    if (call.ScriptedInt(result))
-        return false;
-    if (call.ScriptBroken()) {
-        result = kBadArgument;
-        return false;
-    }
-    if (!state.Load()) {
-        call.Note("emulator.ini malformed");
-        result = kBadArgument;
-        return false;
-    }
-    return true;
+    return RunExport(kLibrary, exportName, kBadArgument, logArgs, [&](StandinCall& call) {
+        EmulatorState state(call.Folder());
+        if (!state.Load()) {
+            call.Note("emulator.ini malformed");
+            return call.Finish(kBadArgument);
+        }
+        return body(call, state);
+    });
+}
+
+template <typename Body>
+int EmulatorExport(const char* exportName, Body&& body)
+{
+    return EmulatorExport(exportName, [](StandinCall&) {}, body);
 }
 
 // Waits, with the lock released, until a booting emulator runs.
@@ -121,6 +120,34 @@ bool StartsWithMz(const std::wstring& path)
     return file && ReadFile(file.Get(), bytes, 2, &got, nullptr) && got == 2 && bytes[0] == 'M' && bytes[1] == 'Z';
 }
 
+// The package argument on an installed emulator. False for a bad name or no emulator, with the
+// call finished and its result in result.
+bool InstalledPackage(StandinCall& call, const EmulatorState& state, const char* package, std::string& name,
+                      int& result)
+{
+    if (!NameArgument(package, name)) {
+        call.Note("bad argument");
+        result = call.Finish(kBadArgument);
+        return false;
+    }
+    if (!state.Installed()) {
+        result = call.Finish(kNotInstalled);
+        return false;
+    }
+    return true;
+}
+
+// 0 when the installed emulator has the package: IsInstallAPK's answer, and StopAPK's too, since
+// a start is only logged and leaves nothing running to stop.
+int HasPackageResult(StandinCall& call, const EmulatorState& state, const char* package)
+{
+    std::string name;
+    int result = 0;
+    if (!InstalledPackage(call, state, package, name, result))
+        return result;
+    return call.Finish(state.HasPackage(name) ? 0 : kNoPackage);
+}
+
 int Saved(StandinCall& call, const EmulatorState& state, int result)
 {
     if (!state.Save()) {
@@ -136,49 +163,29 @@ extern "C" {
 
 int __cdecl Init()
 {
-    return RunGuarded(kBadArgument, [] {
-        StandinCall call(kLibrary, "Init");
-        EmulatorState state(call.Folder());
-        int result = 0;
-        if (!Begin(call, state, result))
-            return call.Finish(result);
+    return EmulatorExport("Init", [](StandinCall& call, EmulatorState&) {
         return call.Finish(0);
     });
 }
 
 int __cdecl CheckSimulatorInstalled()
 {
-    return RunGuarded(kBadArgument, [] {
-        StandinCall call(kLibrary, "CheckSimulatorInstalled");
-        EmulatorState state(call.Folder());
-        int result = 0;
-        if (!Begin(call, state, result))
-            return call.Finish(result);
+    return EmulatorExport("CheckSimulatorInstalled", [](StandinCall& call, EmulatorState& state) {
         return call.Finish(state.Installed() ? 0 : 1);
     });
 }
 
 int __cdecl GetSimulatorVersion()
 {
-    return RunGuarded(kBadArgument, [] {
-        StandinCall call(kLibrary, "GetSimulatorVersion");
-        EmulatorState state(call.Folder());
-        int result = 0;
-        if (!Begin(call, state, result))
-            return call.Finish(result);
+    return EmulatorExport("GetSimulatorVersion", [](StandinCall& call, EmulatorState& state) {
         return call.Finish(state.Installed() ? 0 : kNotInstalled);
     });
 }
 
 int __cdecl InstallSimulator(const char* installerPath)
 {
-    return RunGuarded(kBadArgument, [&] {
-        StandinCall call(kLibrary, "InstallSimulator");
-        call.Args(installerPath);
-        EmulatorState state(call.Folder());
-        int result = 0;
-        if (!Begin(call, state, result))
-            return call.Finish(result);
+    const auto logArgs = [&](StandinCall& call) { call.Args(installerPath); };
+    return EmulatorExport("InstallSimulator", logArgs, [&](StandinCall& call, EmulatorState& state) {
         const std::wstring path = ExistingPath(installerPath);
         if (path.empty()) {
             call.Note("no such installer");
@@ -195,12 +202,7 @@ int __cdecl InstallSimulator(const char* installerPath)
 
 int __cdecl UninstallSimulator()
 {
-    return RunGuarded(kBadArgument, [] {
-        StandinCall call(kLibrary, "UninstallSimulator");
-        EmulatorState state(call.Folder());
-        int result = 0;
-        if (!Begin(call, state, result))
-            return call.Finish(result);
+    return EmulatorExport("UninstallSimulator", [](StandinCall& call, EmulatorState& state) {
         if (!state.Installed())
             return call.Finish(kNotInstalled);
         if (!state.Uninstall())
@@ -253,12 +255,7 @@ int __cdecl CheckSimulatorState(int* value)
 
 int __cdecl StartSimulator()
 {
-    return RunGuarded(kBadArgument, [] {
-        StandinCall call(kLibrary, "StartSimulator");
-        EmulatorState state(call.Folder());
-        int result = 0;
-        if (!Begin(call, state, result))
-            return call.Finish(result);
+    return EmulatorExport("StartSimulator", [](StandinCall& call, EmulatorState& state) {
         if (!state.Installed())
             return call.Finish(kNotInstalled);
         state.Start();
@@ -268,12 +265,7 @@ int __cdecl StartSimulator()
 
 int __cdecl StopSimulator()
 {
-    return RunGuarded(kBadArgument, [] {
-        StandinCall call(kLibrary, "StopSimulator");
-        EmulatorState state(call.Folder());
-        int result = 0;
-        if (!Begin(call, state, result))
-            return call.Finish(result);
+    return EmulatorExport("StopSimulator", [](StandinCall& call, EmulatorState& state) {
         if (!state.Installed())
             return call.Finish(kNotInstalled);
         state.Stop();
@@ -283,34 +275,16 @@ int __cdecl StopSimulator()
 
 int __cdecl IsInstallAPK(const char* package, int* unused)
 {
-    return RunGuarded(kBadArgument, [&] {
-        StandinCall call(kLibrary, "IsInstallAPK");
-        call.Args(package);
-        call.AddArg(ArgBuffer(unused));
-        EmulatorState state(call.Folder());
-        int result = 0;
-        if (!Begin(call, state, result))
-            return call.Finish(result);
-        std::string name;
-        if (!NameArgument(package, name)) {
-            call.Note("bad argument");
-            return call.Finish(kBadArgument);
-        }
-        if (!state.Installed())
-            return call.Finish(kNotInstalled);
-        return call.Finish(state.HasPackage(name) ? 0 : kNoPackage);
+    const auto logArgs = [&](StandinCall& call) { call.Args(package); call.AddArg(ArgBuffer(unused)); };
+    return EmulatorExport("IsInstallAPK", logArgs, [&](StandinCall& call, EmulatorState& state) {
+        return HasPackageResult(call, state, package);
     });
 }
 
 int __cdecl InstallAPK(const char* apkPath)
 {
-    return RunGuarded(kBadArgument, [&] {
-        StandinCall call(kLibrary, "InstallAPK");
-        call.Args(apkPath);
-        EmulatorState state(call.Folder());
-        int result = 0;
-        if (!Begin(call, state, result))
-            return call.Finish(result);
+    const auto logArgs = [&](StandinCall& call) { call.Args(apkPath); };
+    return EmulatorExport("InstallAPK", logArgs, [&](StandinCall& call, EmulatorState& state) {
         const std::wstring path = ExistingPath(apkPath);
         if (path.empty()) {
             call.Note("no such file");
@@ -337,13 +311,8 @@ int __cdecl InstallAPK(const char* apkPath)
 
 int __cdecl StartAPK(const char* package, const char* activity)
 {
-    return RunGuarded(kBadArgument, [&] {
-        StandinCall call(kLibrary, "StartAPK");
-        call.Args(package, activity);
-        EmulatorState state(call.Folder());
-        int result = 0;
-        if (!Begin(call, state, result))
-            return call.Finish(result);
+    const auto logArgs = [&](StandinCall& call) { call.Args(package, activity); };
+    return EmulatorExport("StartAPK", logArgs, [&](StandinCall& call, EmulatorState& state) {
         std::string name;
         const size_t activityLength = activity ? strnlen(activity, kMaxNameBytes + 1) : 0;
         if (!NameArgument(package, name) || activityLength == 0 || activityLength > kMaxNameBytes) {
@@ -367,40 +336,20 @@ int __cdecl StartAPK(const char* package, const char* activity)
 
 int __cdecl StopAPK(const char* package)
 {
-    return RunGuarded(kBadArgument, [&] {
-        StandinCall call(kLibrary, "StopAPK");
-        call.Args(package);
-        EmulatorState state(call.Folder());
-        int result = 0;
-        if (!Begin(call, state, result))
-            return call.Finish(result);
-        std::string name;
-        if (!NameArgument(package, name)) {
-            call.Note("bad argument");
-            return call.Finish(kBadArgument);
-        }
-        if (!state.Installed())
-            return call.Finish(kNotInstalled);
-        return call.Finish(state.HasPackage(name) ? 0 : kNoPackage);
+    const auto logArgs = [&](StandinCall& call) { call.Args(package); };
+    return EmulatorExport("StopAPK", logArgs, [&](StandinCall& call, EmulatorState& state) {
+        return HasPackageResult(call, state, package);
     });
 }
 
 int __cdecl UninstallAPK(const char* package)
 {
-    return RunGuarded(kBadArgument, [&] {
-        StandinCall call(kLibrary, "UninstallAPK");
-        call.Args(package);
-        EmulatorState state(call.Folder());
-        int result = 0;
-        if (!Begin(call, state, result))
-            return call.Finish(result);
+    const auto logArgs = [&](StandinCall& call) { call.Args(package); };
+    return EmulatorExport("UninstallAPK", logArgs, [&](StandinCall& call, EmulatorState& state) {
         std::string name;
-        if (!NameArgument(package, name)) {
-            call.Note("bad argument");
-            return call.Finish(kBadArgument);
-        }
-        if (!state.Installed())
-            return call.Finish(kNotInstalled);
+        int result = 0;
+        if (!InstalledPackage(call, state, package, name, result))
+            return result;
         if (!state.HasPackage(name))
             return call.Finish(kNoPackage);
         return call.Finish(DeleteFileW(state.PackagePath(name).c_str()) ? 0 : kBadArgument);

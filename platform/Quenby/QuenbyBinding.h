@@ -15,28 +15,22 @@ public:
     bool Loaded() const { return module_.Loaded(); }
     void KeepLoaded() { module_.KeepLoaded(); }
 
-    int Init() const { return init ? init() : kQuenbyMissing; }
-    int CheckSimulatorInstalled() const
-    {
-        return checkSimulatorInstalled ? checkSimulatorInstalled() : kQuenbyMissing;
-    }
-    int InstallSimulator(const char* path) const { return installSimulator ? installSimulator(path) : kQuenbyMissing; }
-    int UninstallSimulator() const { return uninstallSimulator ? uninstallSimulator() : kQuenbyMissing; }
-    int CheckSimulatorState(int* state) const
-    {
-        return checkSimulatorState ? checkSimulatorState(state) : kQuenbyMissing;
-    }
-    int StartSimulator() const { return startSimulator ? startSimulator() : kQuenbyMissing; }
+    int Init() const { return CallOr(init, kQuenbyMissing); }
+    int CheckSimulatorInstalled() const { return CallOr(checkSimulatorInstalled, kQuenbyMissing); }
+    int InstallSimulator(const char* path) const { return CallOr(installSimulator, kQuenbyMissing, path); }
+    int UninstallSimulator() const { return CallOr(uninstallSimulator, kQuenbyMissing); }
+    int CheckSimulatorState(int* state) const { return CallOr(checkSimulatorState, kQuenbyMissing, state); }
+    int StartSimulator() const { return CallOr(startSimulator, kQuenbyMissing); }
     int StartAPK(const char* package, const char* activity) const
     {
-        return startAPK ? startAPK(package, activity) : kQuenbyMissing;
+        return CallOr(startAPK, kQuenbyMissing, package, activity);
     }
     int IsInstallAPK(const char* package, int* unused) const
     {
-        return isInstallAPK ? isInstallAPK(package, unused) : kQuenbyMissing;
+        return CallOr(isInstallAPK, kQuenbyMissing, package, unused);
     }
-    int InstallAPK(const char* apkPath) const { return installAPK ? installAPK(apkPath) : kQuenbyMissing; }
-    int UninstallAPK(const char* package) const { return uninstallAPK ? uninstallAPK(package) : kQuenbyMissing; }
+    int InstallAPK(const char* apkPath) const { return CallOr(installAPK, kQuenbyMissing, apkPath); }
+    int UninstallAPK(const char* package) const { return CallOr(uninstallAPK, kQuenbyMissing, package); }
 
     // NULL when missing.
     QuenbyInitFn init = nullptr;

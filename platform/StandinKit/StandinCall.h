@@ -85,3 +85,29 @@ Result RunGuarded(Result failure, Body&& body) noexcept
         return failure;
     }
 }
+
+// The common start of an export that returns a number: the call, its arguments (logArgs puts
+// them on the call's line), then failure without a state folder or with a malformed script, the
+// scripted number when there is one; otherwise body does the work and finishes the call.
+template <typename LogArgs, typename Body>
+int RunExport(const wchar_t* library, const char* exportName, int failure, LogArgs&& logArgs, Body&& body) noexcept
+{
+    return RunGuarded(failure, [&] {
+        StandinCall call(library, exportName);
+        logArgs(call);
+        if (!call.Ready())
+            return call.Finish(failure);
+        int scripted = 0;
+        if (call.ScriptedInt(scripted))
+            return call.Finish(scripted);
+        if (call.ScriptBroken())
+            return call.Finish(failure);
+        return body(call);
+    });
+}
+
+template <typename Body>
+int RunExport(const wchar_t* library, const char* exportName, int failure, Body&& body) noexcept
+{
+    return RunExport(library, exportName, failure, [](StandinCall&) {}, body);
+}

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string.h>
+
 #include <algorithm>
 
 #include "ScopedWin.h"
@@ -153,4 +155,19 @@ std::string WideToUtf8Text(const std::wstring& text)
         WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &narrow[0], count, nullptr,
                             nullptr);
     return narrow;
+}
+
+bool AnsiPathArgument(const char* text, std::wstring& path)
+{
+    if (!text)
+        return false;
+    const size_t length = strnlen(text, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return false;
+    wchar_t wide[MAX_PATH];
+    const int count = MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(length) + 1, wide, MAX_PATH);
+    if (count <= 1)
+        return false;
+    path.assign(wide, static_cast<size_t>(count - 1));
+    return true;
 }

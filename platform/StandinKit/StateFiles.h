@@ -30,5 +30,9 @@ bool EmptyFolder(const std::wstring& folder);
 // The folder part of path (everything before its last backslash or slash).
 std::wstring ParentFolder(const std::wstring& path);
 
+// An export's path argument in the ANSI code page: false for NULL, an empty path or one of
+// MAX_PATH bytes or more.
+bool AnsiPathArgument(const char* text, std::wstring& path);
+
 std::wstring Utf8ToWideText(const std::string& text);
 std::string WideToUtf8Text(const std::wstring& text);

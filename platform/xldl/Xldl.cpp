@@ -77,13 +77,7 @@ bool ScriptedOrBroken(StandinCall& call, int& result)
 
 BOOL Uncalled(const char* exportName)
 {
-    return RunGuarded<BOOL>(FALSE, [&] {
-        StandinCall call(kLibrary, exportName);
-        int result = FALSE;
-        if (call.Ready())
-            ScriptedOrBroken(call, result);
-        return call.Finish(result);
-    });
+    return RunExport(kLibrary, exportName, FALSE, [](StandinCall& call) { return call.Finish(FALSE); });
 }
 
 EngineTask* KnownTask(StandinCall& call, HANDLE task)
@@ -100,22 +94,14 @@ extern "C" {
 
 BOOL __cdecl XL_Init()
 {
-    return RunGuarded<BOOL>(FALSE, [] {
-        StandinCall call(kLibrary, "XL_Init");
-        int result = FALSE;
-        if (!call.Ready() || ScriptedOrBroken(call, result))
-            return call.Finish(result);
+    return RunExport(kLibrary, "XL_Init", FALSE, [](StandinCall& call) {
         return call.Finish(DownloadEngine::Instance().Init() ? TRUE : FALSE);
     });
 }
 
 BOOL __cdecl XL_UnInit()
 {
-    return RunGuarded<BOOL>(FALSE, [] {
-        StandinCall call(kLibrary, "XL_UnInit");
-        int result = FALSE;
-        if (!call.Ready() || ScriptedOrBroken(call, result))
-            return call.Finish(result);
+    return RunExport(kLibrary, "XL_UnInit", FALSE, [](StandinCall& call) {
         call.Lock().Unlock();  // the last one waits for the task threads
         const bool done = DownloadEngine::Instance().UnInit();
         call.Lock().Relock();
@@ -156,12 +142,8 @@ HANDLE __cdecl XL_CreateTaskByURL(const wchar_t* url, const wchar_t* folder, con
 
 BOOL __cdecl XL_StartTask(HANDLE task)
 {
-    return RunGuarded<BOOL>(FALSE, [&] {
-        StandinCall call(kLibrary, "XL_StartTask");
-        call.AddArg(ArgText(TaskId(task)));
-        int result = FALSE;
-        if (!call.Ready() || ScriptedOrBroken(call, result))
-            return call.Finish(result);
+    const auto logArgs = [&](StandinCall& call) { call.AddArg(ArgText(TaskId(task))); };
+    return RunExport(kLibrary, "XL_StartTask", FALSE, logArgs, [&](StandinCall& call) {
         EngineTask* found = KnownTask(call, task);
         if (!found)
             return call.Finish(FALSE);
@@ -178,12 +160,8 @@ BOOL __cdecl XL_StartTask(HANDLE task)
 
 BOOL __cdecl XL_StopTask(HANDLE task)
 {
-    return RunGuarded<BOOL>(FALSE, [&] {
-        StandinCall call(kLibrary, "XL_StopTask");
-        call.AddArg(ArgText(TaskId(task)));
-        int result = FALSE;
-        if (!call.Ready() || ScriptedOrBroken(call, result))
-            return call.Finish(result);
+    const auto logArgs = [&](StandinCall& call) { call.AddArg(ArgText(TaskId(task))); };
+    return RunExport(kLibrary, "XL_StopTask", FALSE, logArgs, [&](StandinCall& call) {
         EngineTask* found = KnownTask(call, task);
         if (!found)
             return call.Finish(FALSE);
@@ -196,13 +174,8 @@ BOOL __cdecl XL_StopTask(HANDLE task)
 
 BOOL __cdecl XL_QueryTaskInfoEx(HANDLE task, EngineTaskInfo* info)
 {
-    return RunGuarded<BOOL>(FALSE, [&] {
-        StandinCall call(kLibrary, "XL_QueryTaskInfoEx");
-        call.AddArg(ArgText(TaskId(task)));
-        call.AddArg(ArgBuffer(info));
-        int result = FALSE;
-        if (!call.Ready() || ScriptedOrBroken(call, result))
-            return call.Finish(result);
+    const auto logArgs = [&](StandinCall& call) { call.AddArg(ArgText(TaskId(task))); call.AddArg(ArgBuffer(info)); };
+    return RunExport(kLibrary, "XL_QueryTaskInfoEx", FALSE, logArgs, [&](StandinCall& call) {
         if (!info) {
             call.Note("bad argument");
             return call.Finish(FALSE);

@@ -45,11 +45,11 @@ protected:
         if (wcscmp(GetParam().className, L"LoginWnd") == 0)
             RunLoginDialog(Main(), main_.login.masking);
         else if (wcscmp(GetParam().className, L"VellVer") == 0)
-            RunVersionDialog(Main(), main_.login.masking);
+            RunVersionDialog();
         else if (wcscmp(GetParam().className, L"BossWnd") == 0)
-            RunBossKeyDialog(Main(), main_.login.masking);
+            RunBossKeyDialog();
         else
-            RunConnectFailDialog(Main(), name.empty() ? 0 : 1);
+            RunConnectFailDialog(name.empty() ? 0 : 1);
     }
 };
 

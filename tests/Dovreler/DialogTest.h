@@ -2,8 +2,12 @@
 // record set aside, the settings as the program reads them, and the small main window.
 #pragma once
 
+#include "ConPhonetFail.h"
 #include "DialogTestSupport.h"
+#include "ModalDialog.h"
+#include "SetBossWnd.h"
 #include "VellConfig.h"
+#include "VellVer.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +25,18 @@ protected:
     }
 
     HWND Main() const { return main_.GetHWND(); }
+
+    // The dialogs run as the main window runs them: the version and boss-key dialogs after the
+    // mask is shown (their WM_DIALOG_CLOSED hides it again), the connect-failed one without.
+    void RunMasked(UiLib::WindowImplBase* dialog, const wchar_t* windowName)
+    {
+        main_.login.masking->SetVisible(true);
+        if (!RunModalDialog(dialog, Main(), windowName))
+            main_.login.masking->SetVisible(false);
+    }
+    void RunVersionDialog() { RunMasked(new CVellVer(Main()), L"BossWnd"); }
+    void RunBossKeyDialog() { RunMasked(new CSetBossWnd(Main()), L"BossWnd"); }
+    void RunConnectFailDialog(int mode) { RunModalDialog(new ConPhonetFail(mode), Main(), L"ConnectFailDialog"); }
     bool MaskShown() { return main_.login.masking->IsVisible(); }
 
     template <class T>

@@ -24,7 +24,7 @@ protected:
     void RunDialog(std::function<void()> script)
     {
         ActInsideModalLoop(std::move(script));
-        RunBossKeyDialog(Main(), main_.login.masking);
+        RunBossKeyDialog();
         Pump(200);
     }
     static CPaintManagerUI* Dialog() { return DialogManager(L"BossWnd"); }

@@ -68,10 +68,10 @@ TEST_P(MaskedDialogClose, PostsDialogClosedExactlyOnce)
         RunLoginDialog(Main(), main_.login.masking);
         break;
     case Masked::Version:
-        RunVersionDialog(Main(), main_.login.masking);
+        RunVersionDialog();
         break;
     case Masked::BossKey:
-        RunBossKeyDialog(Main(), main_.login.masking);
+        RunBossKeyDialog();
         break;
     }
     Pump(300);
@@ -119,7 +119,7 @@ TEST_P(VersionLabel, ShowsTheVersionOrKeepsTheSkinText)
         label = TextOf(DialogManager(L"VellVer"), L"LaCurVersion");
         PostClickOn(FindDialog(L"VellVer"), DialogManager(L"VellVer")->FindControl(L"BtnClose"));
     });
-    RunVersionDialog(Main(), main_.login.masking);
+    RunVersionDialog();
     EXPECT_EQ(label, GetParam().label);
 }
 
@@ -152,7 +152,7 @@ TEST_F(DialogTest, TheSiteLinkOpensTheHomePageOncePerClick)
         Pump(300);
         PostClickOn(FindDialog(L"VellVer"), DialogManager(L"VellVer")->FindControl(L"BtnClose"));
     });
-    RunVersionDialog(Main(), main_.login.masking);
+    RunVersionDialog();
     browser.Pages(2, 2000);  // give a second opening the time to show
     const std::vector<std::string> pages = browser.Pages(1);
     ASSERT_EQ(pages.size(), 1u);
@@ -186,7 +186,7 @@ TEST_P(ConnectFail, ShowsItsModeAndClosesWithoutAMessage)
         title = TextOf(DialogManager(L"ConPhoFail"), L"LaTitle");
         PostClickOn(dialog, DialogManager(L"ConPhoFail")->FindControl(L"BtnClose"));
     });
-    RunConnectFailDialog(Main(), c.mode);
+    RunConnectFailDialog(c.mode);
     Pump(200);
     EXPECT_TRUE(foundByName);
     EXPECT_TRUE(ownerDisabled);
@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, ConnectFail,
 TEST_F(DialogTest, TheConnectFailedDialogEndsWhenTheMainWindowDestroysIt)
 {
     ActInsideModalLoop([&] { DestroyWindow(FindWindowW(L"ConPhoFail", L"ConnectFailDialog")); });
-    RunConnectFailDialog(Main(), 0);
+    RunConnectFailDialog(0);
     EXPECT_EQ(FindDialog(L"ConPhoFail"), nullptr);
     EXPECT_TRUE(IsWindowEnabled(Main()));
 }

@@ -95,6 +95,16 @@ void ExpectOnlyErrorLines(const std::string& captured)
 
 class AxmlSweep : public ::testing::TestWithParam<GuardedBuffer::Placement> {
 protected:
+    // A corrupted document (changed at offset at) is walked and rewritten to an end or a failure.
+    void ExpectReadAndWrittenSafely(const std::string& bad, size_t at) const
+    {
+        GuardedBuffer buffer(bad, GetParam());
+        const int last = Walk(buffer.Data(), buffer.Size());
+        EXPECT_TRUE(last == -1 || last == AE_DOC_END || last == AE_ERROR) << at;
+        const int written = Write(buffer.Data(), buffer.Size());
+        EXPECT_TRUE(written == 0 || written == -1) << at;
+    }
+
     AxmlBuilder builder = SampleManifest();
     std::string valid = builder.Build();
 };
@@ -145,11 +155,7 @@ TEST_P(AxmlSweep, CorruptedBytesNeverLeadOutsideTheBuffer)
             if (static_cast<unsigned char>(bad[at]) == v)
                 continue;
             bad[at] = static_cast<char>(v);
-            GuardedBuffer buffer(bad, GetParam());
-            const int last = Walk(buffer.Data(), buffer.Size());
-            EXPECT_TRUE(last == -1 || last == AE_DOC_END || last == AE_ERROR) << at;
-            const int written = Write(buffer.Data(), buffer.Size());
-            EXPECT_TRUE(written == 0 || written == -1) << at;
+            ExpectReadAndWrittenSafely(bad, at);
         }
     }
     ExpectOnlyErrorLines(err.Text());
@@ -163,11 +169,7 @@ TEST_P(AxmlSweep, CorruptedWordsNeverLeadOutsideTheBuffer)
         for (uint32_t v : values) {
             std::string bad = valid;
             SetWord(bad, at, v);
-            GuardedBuffer buffer(bad, GetParam());
-            const int last = Walk(buffer.Data(), buffer.Size());
-            EXPECT_TRUE(last == -1 || last == AE_DOC_END || last == AE_ERROR) << at;
-            const int written = Write(buffer.Data(), buffer.Size());
-            EXPECT_TRUE(written == 0 || written == -1) << at;
+            ExpectReadAndWrittenSafely(bad, at);
         }
     }
     ExpectOnlyErrorLines(err.Text());

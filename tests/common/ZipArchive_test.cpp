@@ -66,7 +66,7 @@ protected:
     {
         bytes_ = bytes;
         WriteFileBytes(dir_.File("archive.zip"), bytes_);
-        path_ = Wide(dir_.File("archive.zip"));
+        path_ = WideFromAnsi(dir_.File("archive.zip"));
         switch (GetParam()) {
         case kZipFromFile:
             return Archive(OpenZipArchive(path_.c_str(), 0, kZipFromFile));
@@ -333,7 +333,7 @@ TEST(ZipArchive, LongNamesAreCutAndLongQueriesMiss)
     EXPECT_EQ(wcslen(wide.name), 259u);
 
     int index = 0;
-    const std::wstring query = Wide(longName);
+    const std::wstring query = WideFromAnsi(longName);
     EXPECT_EQ(FindZipEntry(zip.get(), query.c_str(), false, &index, &info), kZipEntryNotFound);
     EXPECT_EQ(index, -1);
 }
@@ -474,7 +474,7 @@ TEST(ZipArchive, OpenFailuresGiveNullAndSayWhy)
 {
     TempDir dir("zopenfail");
     char text[64];
-    EXPECT_EQ(OpenZipArchive(Wide(dir.File("missing.zip")).c_str(), 0, kZipFromFile), nullptr);
+    EXPECT_EQ(OpenZipArchive(WideFromAnsi(dir.File("missing.zip")).c_str(), 0, kZipFromFile), nullptr);
     ZipResultText(kZipLastResult, text, sizeof text);
     EXPECT_STREQ(text, "Couldn't create/open file");
 

@@ -110,7 +110,7 @@ TEST(ZipByteSource, BufferedReadsMatchTheFile)
     TempDir dir("zbs_random");
     const std::string bytes = Pattern(300000);
     WriteFileBytes(dir.File("data.bin"), bytes);
-    const std::wstring name = Wide(dir.File("data.bin"));
+    const std::wstring name = WideFromAnsi(dir.File("data.bin"));
     SourcePtr source = Open(name.c_str(), 0, kZipFromFile);
     ASSERT_TRUE(source);
 

@@ -42,10 +42,10 @@ protected:
     Archive Open(const ZipWriter& writer)
     {
         writer.WriteTo(dir_.File("archive.zip"));
-        return Archive(OpenZipArchive(Wide(dir_.File("archive.zip")).c_str(), 0, kZipFromFile));
+        return Archive(OpenZipArchive(WideFromAnsi(dir_.File("archive.zip")).c_str(), 0, kZipFromFile));
     }
     std::string Path(const std::string& relative) const { return dir_.File(relative); }
-    std::wstring WidePath(const std::string& relative) const { return Wide(dir_.File(relative)); }
+    std::wstring WidePath(const std::string& relative) const { return WideFromAnsi(dir_.File(relative)); }
 
     // Names in a folder, folders with a trailing slash.
     std::string Listing(const std::string& relative = "") const
@@ -399,7 +399,7 @@ TEST_F(ZipExtract, ExtractZipEntryAnsiTakesGbkPaths)
     ASSERT_TRUE(ExtractZipEntryAnsi(Path("\xD6\xD0.apk").c_str(), "res/\xD6\xD0\xCE\xC4.png", target.c_str()));
     EXPECT_EQ(ReadFileBytes(Path("\xCE\xC4\\icon.png")), "gbk entry");
     EXPECT_TRUE(DirExists(Path("\xCE\xC4")));
-    const std::wstring wide = Wide(Path("\xCE\xC4\\icon.png"));
+    const std::wstring wide = WideFromAnsi(Path("\xCE\xC4\\icon.png"));
     EXPECT_NE(wide.find(L"\u6587\\icon.png"), std::wstring::npos);
 }
 

@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ZipPaths, EnsureFoldersMakesParentsFirst)
 {
     TempDir dir("zpaths_nested");
-    const std::wstring base = Wide(dir.Path()) + L"\\";
+    const std::wstring base = WideFromAnsi(dir.Path()) + L"\\";
     EXPECT_TRUE(EnsureFolders(base.c_str(), L"a/b\\c"));
     EXPECT_TRUE(DirExists(dir.File("a\\b\\c")));
     EXPECT_TRUE(EnsureFolders(base.c_str(), L"a/b/d/"));  // existing parents are no failure
@@ -58,7 +58,7 @@ TEST(ZipPaths, EnsureFoldersRefusesUnsafeOrOverlongPaths)
 {
     TempDir dir("zpaths_refused");
     CreateDirectoryA(dir.File("inner").c_str(), nullptr);
-    const std::wstring base = Wide(dir.File("inner")) + L"\\";
+    const std::wstring base = WideFromAnsi(dir.File("inner")) + L"\\";
     EXPECT_FALSE(EnsureFolders(base.c_str(), L"../escaped"));
     EXPECT_FALSE(EnsureFolders(base.c_str(), L"x/../../escaped2"));
     EXPECT_FALSE(DirExists(dir.File("escaped")));

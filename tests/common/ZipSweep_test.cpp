@@ -87,7 +87,7 @@ protected:
         ZipArchiveHandle zip = nullptr;
         if (fromFile) {
             WriteFileBytes(dir_.File("damaged.zip"), damaged);
-            zip = OpenZipArchive(Wide(dir_.File("damaged.zip")).c_str(), 0, kZipFromFile);
+            zip = OpenZipArchive(WideFromAnsi(dir_.File("damaged.zip")).c_str(), 0, kZipFromFile);
         } else {
             zip = OpenZipArchive(block_.Place(damaged), static_cast<unsigned>(damaged.size()), kZipFromMemory);
         }

@@ -67,6 +67,9 @@ import threading
 import time
 import urllib.parse
 
+sys.dont_write_bytecode = True  # started by path from the source tree: leave no __pycache__ there
+from peer_common import ControlReplies, PeerState, detach_from_starter, wait_for_stop, write_ready  # noqa: E402
+
 CONTROL = "/_fake/"
 WORDS = (b"scanApp", b"getUserAppInfo")
 END_OF_LIST = "end_\u00c8\u00a1\u00cd\u00ea"  # "end_取完" as GBK bytes (Latin-1 code points)
@@ -102,20 +105,17 @@ class Scenario:
         self.refuse = bool(fields.get("refuse", False))
 
 
-class State:
+class State(PeerState):
     def __init__(self):
-        self.lock = threading.Condition()
+        super().__init__()
         self.scenario = Scenario()
         self.events = []
         self.connections = []  # open ones, oldest first
         self.count = 0
-        self.start = time.monotonic()
-        self.lifeline = threading.Event()
-        self.stopping = threading.Event()
 
     def record(self, connection, kind, data=b""):
         with self.lock:
-            self.events.append({"seq": len(self.events) + 1, "ms": int((time.monotonic() - self.start) * 1000),
+            self.events.append({"seq": len(self.events) + 1, "ms": self.elapsed_ms(),
                                 "connection": connection, "kind": kind, "data": data.decode("latin-1")})
             self.lock.notify_all()
 
@@ -131,17 +131,10 @@ class State:
             return list(self.events)
 
     def wait(self, kind, data, connection, count, timeout):
-        deadline = time.monotonic() + timeout
-        with self.lock:
-            while True:
-                seen = sum(1 for e in self.events if e["kind"] == kind and (data is None or e["data"] == data)
-                           and (connection is None or e["connection"] == connection))
-                if seen >= count:
-                    return True
-                left = deadline - time.monotonic()
-                if left <= 0:
-                    return False
-                self.lock.wait(left)
+        return self.wait_until(lambda: sum(1 for e in self.events if e["kind"] == kind
+                                           and (data is None or e["data"] == data)
+                                           and (connection is None or e["connection"] == connection)),
+                               count, timeout)
 
 
 class Connection:
@@ -252,21 +245,13 @@ class Connection:
         self.queue(actions)
 
 
-class ControlHandler(http.server.BaseHTTPRequestHandler):
+class ControlHandler(ControlReplies, http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "FakePhone/1"
     state = None  # set by main
 
     def log_message(self, format, *args):
         pass
-
-    def reply(self, status, value):
-        data = json.dumps(value).encode("ascii")
-        self.send_response(status)
-        self.send_header("Content-Type", "application/json")
-        self.send_header("Content-Length", str(len(data)))
-        self.end_headers()
-        self.wfile.write(data)
 
     def do_GET(self):
         self.dispatch()
@@ -317,22 +302,6 @@ class ControlHandler(http.server.BaseHTTPRequestHandler):
                 break
         return done.is_set()
 
-    def lifeline(self):
-        self.send_response(200)
-        self.send_header("Content-Length", "0")
-        self.end_headers()
-        self.wfile.flush()
-        self.state.lifeline.set()
-        self.close_connection = True
-        try:
-            self.connection.settimeout(None)
-            while self.connection.recv(4096):
-                pass
-        except OSError:
-            pass
-        self.state.stopping.set()
-
-
 def accept_loop(state, listener):
     while not state.stopping.is_set():
         try:
@@ -343,19 +312,6 @@ def accept_loop(state, listener):
             state.count += 1
             number = state.count
         Connection(state, sock, number)
-
-
-def detach_from_starter(log_path):
-    """Drops the descriptors inherited from the starting program (a test runner waits for its
-    output pipe to close) and sends our own diagnostics to the log file."""
-    out = os.open(log_path or os.devnull, os.O_WRONLY | os.O_CREAT | os.O_APPEND, 0o644)
-    null = os.open(os.devnull, os.O_RDONLY)
-    os.dup2(null, 0)
-    os.dup2(out, 1)
-    os.dup2(out, 2)
-    os.closerange(3, 4096)
-    sys.stdout = os.fdopen(1, "w", buffering=1)
-    sys.stderr = os.fdopen(2, "w", buffering=1)
 
 
 def main():
@@ -378,16 +334,8 @@ def main():
     listener = socket.create_server((opts.host, opts.phone_port))
     threading.Thread(target=accept_loop, args=(state, listener), daemon=True).start()
 
-    temp = opts.ready + ".tmp"
-    with open(temp, "w") as f:
-        f.write("%d %d\n" % (control.server_address[1], listener.getsockname()[1]))
-    os.replace(temp, opts.ready)
-
-    deadline = state.start + opts.max_seconds
-    if not state.lifeline.wait(opts.lifeline_wait):
-        print("no lifeline within %.0f s, ending" % opts.lifeline_wait, file=sys.stderr)
-    else:
-        state.stopping.wait(max(0.0, deadline - time.monotonic()))
+    write_ready(opts.ready, (control.server_address[1], listener.getsockname()[1]))
+    wait_for_stop(state, opts.lifeline_wait, opts.max_seconds)
     listener.close()
     with state.lock:
         connections = list(state.connections)

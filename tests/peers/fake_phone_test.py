@@ -5,36 +5,23 @@ import http.client
 import json
 import os
 import socket
-import subprocess
-import sys
 import tempfile
 import time
 import unittest
+
+from peer_starter import StartedPeer
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PEER = os.path.join(HERE, "fake_phone.py")
 GBK_END = "end_取完".encode("gbk")
 
 
-class Peer:
+class Peer(StartedPeer):
     """Starts fake_phone.py, holds its lifeline and talks to its control API."""
 
     def __init__(self, folder, lifeline=True, extra=()):
-        ready = os.path.join(folder, "ports")
-        self.process = subprocess.Popen([sys.executable, PEER, "--ready", ready,
-                                         "--log", os.path.join(folder, "peer.log"), *extra])
-        deadline = time.monotonic() + 15
-        while not os.path.exists(ready):
-            if time.monotonic() > deadline or self.process.poll() is not None:
-                raise RuntimeError("the fake phone did not start")
-            time.sleep(0.02)
-        with open(ready) as f:
-            self.control, self.phone = (int(p) for p in f.read().split())
-        self.lifeline = None
-        if lifeline:
-            self.lifeline = socket.create_connection(("127.0.0.1", self.control))
-            self.lifeline.sendall(b"GET /_fake/lifeline HTTP/1.1\r\nHost: x\r\n\r\n")
-            assert self.lifeline.recv(64).startswith(b"HTTP/1.1 200")
+        super().__init__(PEER, "fake phone", folder, lifeline, extra)
+        self.control, self.phone = self.ports
 
     def request(self, method, target, body=None):
         c = http.client.HTTPConnection("127.0.0.1", self.control, timeout=20)
@@ -52,20 +39,6 @@ class Peer:
 
     def events(self, kind=None):
         return [e for e in self.request("GET", "/_fake/events")[1] if kind is None or e["kind"] == kind]
-
-    def ended(self, timeout=10):
-        try:
-            self.process.wait(timeout)
-            return True
-        except subprocess.TimeoutExpired:
-            return False
-
-    def close(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-        if self.lifeline:
-            self.lifeline.close()
 
 
 def read_exactly(sock, count):

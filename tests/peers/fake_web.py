@@ -4,12 +4,17 @@
 Started by a test program (tests/support/FakeWebService.h) or by a test script:
 
     fake_web.py --ready FILE [--host 127.0.0.1] [--port 0] [--log FILE]
-                [--lifeline-wait SECONDS] [--max-seconds SECONDS]
+                [--lifeline-wait SECONDS] [--max-seconds SECONDS] [--site FOLDER]
 
 Once it listens it writes its port number into FILE (through a rename, so a reader never sees
 half a number). It ends on POST /_fake/stop, when the lifeline connection of its starter closes
 (so a crashed test leaves nothing running), when no lifeline arrives within --lifeline-wait
 seconds, and after --max-seconds in any case.
+
+With --site, the folder is the default content: a GET or HEAD that no route answers gets the
+folder's file of that path ("/" and folders give their index.html), in which "{base}" stands for
+http://host:port in .html, .json and .txt files. scripts/run.sh starts the service this way with
+tests/peers/sample-site, so that the program shows its pages without any outside service.
 
 Every text of the control API is a byte string carried as Latin-1 code points, so GBK and UTF-8
 bodies and paths travel unchanged.
@@ -45,8 +50,8 @@ Answer fields (all optional):
 
 A 200 answer with a body or file honours "Range: bytes=N-", "bytes=N-M" and "bytes=-S": 206 with
 Content-Range, or 416 with "Content-Range: bytes */size" when N is at or past the end. HEAD gets
-the headers of the GET without the body. Unmatched requests get 404, malformed ones 400, unknown
-methods 405; the service keeps serving.
+the headers of the GET without the body. Unmatched requests get 404 (with --site: those the site's
+files do not answer), malformed ones 400, unknown methods 405; the service keeps serving.
 
 Request log entry: seq, ms (since start), method, target (raw), path (decoded), query, version,
 headers ({lower-case name: value}), status, bytes (body bytes sent), done (answer finished).
@@ -64,19 +69,28 @@ import threading
 import time
 import urllib.parse
 
+sys.dont_write_bytecode = True  # started by path from the source tree: leave no __pycache__ there
+from peer_common import ControlReplies, PeerState, detach_from_starter, wait_for_stop, write_ready  # noqa: E402
+
 CONTROL = "/_fake/"
 CHUNK = 64 * 1024
 
 
-class State:
-    def __init__(self, base):
+SITE_TYPES = {
+    ".html": "text/html; charset=utf-8", ".json": "application/json; charset=utf-8",
+    ".txt": "text/plain; charset=utf-8", ".png": "image/png", ".jpg": "image/jpeg", ".apk":
+    "application/vnd.android.package-archive",
+}
+SITE_TEXT = (".html", ".json", ".txt")
+
+
+class State(PeerState):
+    def __init__(self, base, site=None):
+        super().__init__()
         self.base = base
-        self.lock = threading.Condition()
+        self.site = site
         self.routes = []  # newest first: [route, index of the next answer]
         self.log = []
-        self.start = time.monotonic()
-        self.lifeline = threading.Event()
-        self.stopping = threading.Event()
 
     def add_route(self, route):
         answers = route.get("answers")
@@ -115,10 +129,31 @@ class State:
                 return answer
         return None
 
+    def site_answer(self, method, path):
+        """The site folder's file for a GET or HEAD of path, as an answer; None when there is none."""
+        if self.site is None or method not in ("GET", "HEAD"):
+            return None
+        parts = [p for p in path.split("/") if p]
+        if any(p in (".", "..") or "\\" in p for p in parts):
+            return None
+        file = os.path.join(self.site, *parts)
+        if os.path.isdir(file):
+            file = os.path.join(file, "index.html")
+        if not os.path.isfile(file):
+            return None
+        ext = os.path.splitext(file)[1].lower()
+        answer = {"content_type": SITE_TYPES.get(ext, "application/octet-stream")}
+        if ext in SITE_TEXT:
+            with open(file, "rb") as f:
+                answer["body"] = f.read().replace(b"{base}", self.base.encode("ascii")).decode("latin-1")
+        else:
+            answer["file"] = file
+        return answer
+
     def record(self, entry):
         with self.lock:
             entry["seq"] = len(self.log) + 1
-            entry["ms"] = int((time.monotonic() - self.start) * 1000)
+            entry["ms"] = self.elapsed_ms()
             self.log.append(entry)
             self.lock.notify_all()
         return entry
@@ -133,16 +168,7 @@ class State:
             return json.loads(json.dumps(self.log))
 
     def wait(self, count, path, timeout):
-        deadline = time.monotonic() + timeout
-        with self.lock:
-            while True:
-                seen = sum(1 for e in self.log if path is None or e["path"] == path)
-                if seen >= count:
-                    return True
-                left = deadline - time.monotonic()
-                if left <= 0:
-                    return False
-                self.lock.wait(left)
+        return self.wait_until(lambda: sum(1 for e in self.log if path is None or e["path"] == path), count, timeout)
 
 
 def decode_path(raw_path):
@@ -169,7 +195,7 @@ def parse_range(header, size):
     return (first, last)
 
 
-class Handler(http.server.BaseHTTPRequestHandler):
+class Handler(ControlReplies, http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "FakeWeb/1"
     default_request_version = "HTTP/1.0"  # so that a malformed request line gets a status line
@@ -221,6 +247,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             "headers": {k.lower(): v for k, v in self.headers.items()},
             "status": 0, "bytes": 0, "done": False})
         answer = self.state.next_answer(self.command, path)
+        if answer is None:
+            answer = self.state.site_answer(self.command, path)
         if answer is None:
             answer = {"status": 404, "body": "no route for " + path, "content_type": "text/plain"}
         try:
@@ -314,14 +342,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     # -- control ----------------------------------------------------------------------------
 
-    def reply(self, status, value):
-        data = json.dumps(value).encode("ascii")
-        self.send_response(status)
-        self.send_header("Content-Type", "application/json")
-        self.send_header("Content-Length", str(len(data)))
-        self.end_headers()
-        self.wfile.write(data)
-
     def control(self, what, query, body):
         args = urllib.parse.parse_qs(query, encoding="latin-1")
         try:
@@ -348,35 +368,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
         except (ValueError, KeyError, TypeError) as e:
             self.reply(400, {"error": str(e)})
 
-    def lifeline(self):
-        self.send_response(200)
-        self.send_header("Content-Length", "0")
-        self.end_headers()
-        self.wfile.flush()
-        self.state.lifeline.set()
-        self.close_connection = True
-        try:
-            self.connection.settimeout(None)
-            while self.connection.recv(4096):
-                pass
-        except OSError:
-            pass
-        self.state.stopping.set()
-
-
-def detach_from_starter(log_path):
-    """Drops the descriptors inherited from the starting program (a test runner waits for its
-    output pipe to close) and sends our own diagnostics to the log file."""
-    out = os.open(log_path or os.devnull, os.O_WRONLY | os.O_CREAT | os.O_APPEND, 0o644)
-    null = os.open(os.devnull, os.O_RDONLY)
-    os.dup2(null, 0)
-    os.dup2(out, 1)
-    os.dup2(out, 2)
-    os.closerange(3, 4096)
-    sys.stdout = os.fdopen(1, "w", buffering=1)
-    sys.stderr = os.fdopen(2, "w", buffering=1)
-
-
 def main():
     parser = argparse.ArgumentParser(description="Fake web service for the tests.")
     parser.add_argument("--ready", required=True, help="file that receives the port once listening")
@@ -385,26 +376,20 @@ def main():
     parser.add_argument("--log", help="file for the service's own diagnostics")
     parser.add_argument("--lifeline-wait", type=float, default=30.0)
     parser.add_argument("--max-seconds", type=float, default=1800.0)
+    parser.add_argument("--site", help="folder whose files answer the requests no route answers")
     opts = parser.parse_args()
     detach_from_starter(opts.log)
 
     server = http.server.ThreadingHTTPServer((opts.host, opts.port), Handler)
     server.daemon_threads = True
     port = server.server_address[1]
-    state = State("http://%s:%d" % (opts.host, port))
+    site = os.path.abspath(opts.site) if opts.site else None
+    state = State("http://%s:%d" % (opts.host, port), site)
     Handler.state = state
     threading.Thread(target=server.serve_forever, args=(0.05,), daemon=True).start()
 
-    temp = opts.ready + ".tmp"
-    with open(temp, "w") as f:
-        f.write("%d\n" % port)
-    os.replace(temp, opts.ready)
-
-    deadline = state.start + opts.max_seconds
-    if not state.lifeline.wait(opts.lifeline_wait):
-        print("no lifeline within %.0f s, ending" % opts.lifeline_wait, file=sys.stderr)
-    else:
-        state.stopping.wait(max(0.0, deadline - time.monotonic()))
+    write_ready(opts.ready, (port,))
+    wait_for_stop(state, opts.lifeline_wait, opts.max_seconds)
     server.shutdown()
     server.server_close()
     os._exit(0)

@@ -5,35 +5,22 @@ import http.client
 import json
 import os
 import socket
-import subprocess
-import sys
 import tempfile
 import time
 import unittest
+
+from peer_starter import StartedPeer
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PEER = os.path.join(HERE, "fake_web.py")
 
 
-class Peer:
+class Peer(StartedPeer):
     """Starts fake_web.py, holds its lifeline and talks to its control API."""
 
     def __init__(self, folder, lifeline=True, extra=()):
-        self.ready = os.path.join(folder, "port")
-        self.process = subprocess.Popen([sys.executable, PEER, "--ready", self.ready,
-                                         "--log", os.path.join(folder, "peer.log"), *extra])
-        deadline = time.monotonic() + 15
-        while not os.path.exists(self.ready):
-            if time.monotonic() > deadline or self.process.poll() is not None:
-                raise RuntimeError("the fake web service did not start")
-            time.sleep(0.02)
-        with open(self.ready) as f:
-            self.port = int(f.read())
-        self.lifeline = None
-        if lifeline:
-            self.lifeline = socket.create_connection(("127.0.0.1", self.port))
-            self.lifeline.sendall(b"GET /_fake/lifeline HTTP/1.1\r\nHost: x\r\n\r\n")
-            assert self.lifeline.recv(64).startswith(b"HTTP/1.1 200")
+        super().__init__(PEER, "fake web service", folder, lifeline, extra)
+        self.port = self.ports[0]
 
     def request(self, method, target, body=None, headers=None):
         c = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
@@ -49,20 +36,6 @@ class Peer:
 
     def requests(self):
         return json.loads(self.request("GET", "/_fake/requests")[1])
-
-    def ended(self, timeout=10):
-        try:
-            self.process.wait(timeout)
-            return True
-        except subprocess.TimeoutExpired:
-            return False
-
-    def close(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-        if self.lifeline:
-            self.lifeline.close()
 
 
 class FakeWebTest(unittest.TestCase):
@@ -201,6 +174,46 @@ class FakeWebTest(unittest.TestCase):
     def test_closed_lifeline_ends_the_service(self):
         self.peer.lifeline.close()
         self.assertTrue(self.peer.ended())
+
+
+class SiteTest(unittest.TestCase):
+    """--site: a folder's files answer what no route answers, with {base} filled in."""
+
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.site = os.path.join(self.tmp.name, "site")
+        os.makedirs(os.path.join(self.site, "pc"))
+        with open(os.path.join(self.site, "index.html"), "wb") as f:
+            f.write("<a href='{base}/game.html'>游戏</a>".encode("utf-8"))
+        with open(os.path.join(self.site, "pc", "updateApp"), "wb") as f:
+            f.write(b'{"version":"30"}')
+        with open(os.path.join(self.tmp.name, "secret.txt"), "wb") as f:
+            f.write(b"outside")
+        self.peer = Peer(self.tmp.name, extra=("--site", self.site))
+        self.base = "http://127.0.0.1:%d" % self.peer.port
+
+    def tearDown(self):
+        self.peer.close()
+        self.tmp.cleanup()
+
+    def test_root_is_the_index_page_with_the_base_address(self):
+        r, d = self.peer.request("GET", "/")
+        self.assertEqual(r.status, 200)
+        self.assertEqual(r.getheader("Content-Type"), "text/html; charset=utf-8")
+        self.assertEqual(d.decode("utf-8"), "<a href='%s/game.html'>游戏</a>" % self.base)
+
+    def test_files_answer_also_the_whole_path_encoded_form(self):
+        self.assertEqual(self.peer.request("GET", "/pc%2FupdateApp")[1], b'{"version":"30"}')
+
+    def test_routes_win_over_the_site(self):
+        self.peer.route({"path": "/pc/updateApp", "answers": [{"body": "scripted"}]})
+        self.assertEqual(self.peer.request("GET", "/pc/updateApp")[1], b"scripted")
+
+    def test_nothing_outside_the_folder_and_no_missing_file(self):
+        for target in ("/../secret.txt", "/%2E%2E/secret.txt", "/pc/..%5C..%5Csecret.txt", "/nothing.html"):
+            with self.subTest(target=target):
+                self.assertEqual(self.peer.request("GET", target)[0].status, 404)
+        self.assertEqual(self.peer.request("POST", "/")[0].status, 404)
 
 
 class WatchdogTest(unittest.TestCase):

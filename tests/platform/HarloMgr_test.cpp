@@ -14,18 +14,12 @@
 #include "HarloMgrBinding.h"
 #include "support/ArscBuilder.h"
 #include "support/StandinStateRoot.h"
+#include "support/TempDir.h"
 #include "support/TestApk.h"
 
 namespace {
 
 constexpr char kLibrary[] = "harlo";
-
-std::wstring Wide(const std::string& ansi)
-{
-    wchar_t wide[1024];
-    MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, wide, 1024);
-    return wide;
-}
 
 class HarloMgr : public ::testing::Test {
 protected:
@@ -258,8 +252,8 @@ TEST_F(HarloMgr, PullsCopyFromThePhonesFiles)
     SetPhone("device");
     PutPhoneFile("/storage/emulated/legacy/icons/a.png", "icon bytes");
     const std::string target = Local("a.png");
-    const std::wstring pullFirst = L"pull \"/storage/emulated/0/icons/a.png\" \"" + Wide(target) + L"\"";
-    const std::wstring pullLegacy = L"pull \"/storage/emulated/legacy/icons/a.png\" \"" + Wide(target) + L"\"";
+    const std::wstring pullFirst = L"pull \"/storage/emulated/0/icons/a.png\" \"" + WideFromAnsi(target) + L"\"";
+    const std::wstring pullLegacy = L"pull \"/storage/emulated/legacy/icons/a.png\" \"" + WideFromAnsi(target) + L"\"";
     EXPECT_EQ(h.AdbPullFile(L"/storage/emulated/0/icons/a.png"), 0);  // a bare path does nothing
     EXPECT_EQ(h.AdbPullFile(pullFirst.c_str()), 0);
     EXPECT_FALSE(FileExists(target));
@@ -280,12 +274,12 @@ TEST_F(HarloMgr, PhonePathsThatLeaveThePhoneAreRefused)
     const std::string target = Local("out.bin");
     for (const wchar_t* phonePath : {L"/sdcard/../../secret.txt", L"/sdcard/..\\..\\secret.txt", L"sdcard/ok.png",
                                      L"/C:/x", L"/sdcard//ok.png", L"/sdcard/./ok.png"}) {
-        const std::wstring pull = L"pull \"" + std::wstring(phonePath) + L"\" \"" + Wide(target) + L"\"";
+        const std::wstring pull = L"pull \"" + std::wstring(phonePath) + L"\" \"" + WideFromAnsi(target) + L"\"";
         EXPECT_EQ(h.AdbPullFile(pull.c_str()), 0);
-        EXPECT_EQ(h.ExportAndroidApk(phonePath, Wide(target).c_str()), 0);
+        EXPECT_EQ(h.ExportAndroidApk(phonePath, WideFromAnsi(target).c_str()), 0);
         EXPECT_FALSE(FileExists(target));
     }
-    const std::wstring push = L"push \"" + Wide(root.File(kLibrary, "secret.txt")) + L"\" \"/sdcard/../../../x.txt\"";
+    const std::wstring push = L"push \"" + WideFromAnsi(root.File(kLibrary, "secret.txt")) + L"\" \"/sdcard/../../../x.txt\"";
     EXPECT_EQ(h.AdbPushFile(push.c_str()), 0);
     EXPECT_FALSE(FileExists(root.File(kLibrary, "x.txt")));
     EXPECT_FALSE(FileExists(root.Path() + "\\x.txt"));
@@ -297,22 +291,22 @@ TEST_F(HarloMgr, ExportsCopyTheAppsApk)
     PutPhoneApp("com.marlune.tovira", "12");
     PutPhoneFile("/data/app/game-1/base.apk", "apk bytes");
     const std::string exported = Local("govTemp.apk");
-    EXPECT_NE(h.ExportAndroidApkByPackageName(L"com.marlune.tovira", Wide(exported).c_str()), 0);
+    EXPECT_NE(h.ExportAndroidApkByPackageName(L"com.marlune.tovira", WideFromAnsi(exported).c_str()), 0);
     ApkInfo info;
     h.GetDumpApkInfo(exported.c_str(), &info);
     EXPECT_STREQ(info.versionCode, "12");
 
     // An app that is not on the phone leaves an older export as it was.
     WriteFileBytes(exported, "older export");
-    EXPECT_EQ(h.ExportAndroidApkByPackageName(L"com.example.absent", Wide(exported).c_str()), 0);
+    EXPECT_EQ(h.ExportAndroidApkByPackageName(L"com.example.absent", WideFromAnsi(exported).c_str()), 0);
     EXPECT_EQ(ReadFileBytes(exported), "older export");
 
     const std::string copy = Local("base.apk");
-    EXPECT_NE(h.ExportAndroidApk(L"/data/app/game-1/base.apk", Wide(copy).c_str()), 0);
+    EXPECT_NE(h.ExportAndroidApk(L"/data/app/game-1/base.apk", WideFromAnsi(copy).c_str()), 0);
     EXPECT_EQ(ReadFileBytes(copy), "apk bytes");
 
     SetPhone("none");
-    EXPECT_EQ(h.ExportAndroidApk(L"/data/app/game-1/base.apk", Wide(Local("b.apk")).c_str()), 0);
+    EXPECT_EQ(h.ExportAndroidApk(L"/data/app/game-1/base.apk", WideFromAnsi(Local("b.apk")).c_str()), 0);
 }
 
 // --- adb commands ----------------------------------------------------------------------------
@@ -327,10 +321,10 @@ TEST_F(HarloMgr, InstallCommandsPutTheApkOnThePhone)
     companion.versionCode = "30";
     companion.WriteTo(apk);
 
-    const std::wstring install = L"install -r \"" + Wide(apk) + L"\"";
+    const std::wstring install = L"install -r \"" + WideFromAnsi(apk) + L"\"";
     EXPECT_NE(h.AdbRunCommand(install.c_str()), 0);
     EXPECT_TRUE(FileExists(root.File(kLibrary, "phone\\apps\\com.marlune.tovira.apk")));
-    const std::wstring again = L"install \"" + Wide(apk) + L"\"";
+    const std::wstring again = L"install \"" + WideFromAnsi(apk) + L"\"";
     EXPECT_EQ(h.AdbRunCommand(again.c_str()), 0);  // already there, and no -r
     EXPECT_EQ(h.AdbRunCommand(L"install -r \"unterminated"), 0);
     EXPECT_NE(h.AdbRunCommand(L"shell am force-stop com.example"), 0);

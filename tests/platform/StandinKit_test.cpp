@@ -17,6 +17,7 @@
 #include "StateFiles.h"
 #include "StateLock.h"
 #include "support/StandinStateRoot.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -166,11 +167,7 @@ TEST(StandinState, FolderFollowsTheVariableAndDefaultsBesideTheModule)
     const std::wstring folder = StandinStateFolder(L"kitdefault");
     SetEnvironmentVariableW(kStateRootVariable, length ? saved : nullptr);
 
-    char exe[MAX_PATH];
-    GetModuleFileNameA(nullptr, exe, MAX_PATH);
-    std::string expected(exe);
-    expected.resize(expected.find_last_of('\\'));
-    EXPECT_EQ(WideToUtf8Text(folder), expected + "\\standin-state\\kitdefault");
+    EXPECT_EQ(WideToUtf8Text(folder), ProgramFolder() + "\\standin-state\\kitdefault");
     RemoveDirectoryW(folder.c_str());
 }
 

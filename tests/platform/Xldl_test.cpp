@@ -18,22 +18,6 @@
 
 namespace {
 
-std::wstring Wide(const std::string& ansi)
-{
-    wchar_t out[4096];
-    MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, out, 4096);
-    return out;
-}
-
-std::string ProgramFolder()
-{
-    char exe[MAX_PATH];
-    GetModuleFileNameA(nullptr, exe, MAX_PATH);
-    std::string folder(exe);
-    folder.resize(folder.find_last_of('\\'));
-    return folder;
-}
-
 template <typename Fn>
 Fn Resolve(HMODULE module, const char* name)
 {
@@ -109,7 +93,7 @@ protected:
     XldlTest() : state("xldl"), dir("xldl"), data(MakeData(300000))
     {
         WriteFileBytes(dir.File("served.bin"), data);
-        folder = Wide(dir.File("downloads\\"));
+        folder = WideFromAnsi(dir.File("downloads\\"));
     }
 
     void SetUp() override
@@ -120,7 +104,7 @@ protected:
 
     HANDLE NewTask(const std::string& path, const wchar_t* name = L"game.apk")
     {
-        return engine.createTaskByURL(Wide(web.Url(path)).c_str(), folder.c_str(), name, TRUE);
+        return engine.createTaskByURL(WideFromAnsi(web.Url(path)).c_str(), folder.c_str(), name, TRUE);
     }
 
     std::string Downloaded(const char* name = "game.apk") const { return ReadFileBytes(dir.File("downloads\\") + name); }
@@ -136,7 +120,7 @@ protected:
 TEST(XldlExports, AllEighteenResolveByNameInBothCopies)
 {
     for (const std::string& path : {std::string("xldl.dll"), ProgramFolder() + "\\Downloader\\xldl.dll"}) {
-        const HMODULE module = LoadLibraryW(Wide(path).c_str());
+        const HMODULE module = LoadLibraryW(WideFromAnsi(path).c_str());
         ASSERT_NE(module, nullptr) << path;
         for (const char* name : kXldlExports)
             EXPECT_NE(GetProcAddress(module, name), nullptr) << path << ": " << name;
@@ -147,7 +131,7 @@ TEST(XldlExports, AllEighteenResolveByNameInBothCopies)
 
 TEST(XldlExports, TestVariantLacksOnlyTheQueryExport)
 {
-    const HMODULE module = LoadLibraryW(Wide(ProgramFolder() + "\\test-xldl-noquery\\xldl.dll").c_str());
+    const HMODULE module = LoadLibraryW(WideFromAnsi(ProgramFolder() + "\\test-xldl-noquery\\xldl.dll").c_str());
     ASSERT_NE(module, nullptr);
     for (const char* name : kXldlExports)
         EXPECT_EQ(GetProcAddress(module, name) == nullptr, strcmp(name, "XL_QueryTaskInfoEx") == 0) << name;
@@ -373,7 +357,7 @@ TEST_P(BadInput, FailsAndIsLogged)
 {
     const BadCall& c = GetParam();
     ASSERT_TRUE(engine.init());
-    const std::wstring url = Wide(web.Url("/apk/game.apk"));
+    const std::wstring url = WideFromAnsi(web.Url("/apk/game.apk"));
     const HANDLE task = NewTask("/apk/game.apk");
     ASSERT_NE(task, nullptr);
     if (c.script)

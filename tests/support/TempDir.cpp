@@ -10,12 +10,8 @@
 
 TempDir::TempDir(const char* tag)
 {
-    char exe[MAX_PATH];
-    GetModuleFileNameA(nullptr, exe, MAX_PATH);
-    std::string folder(exe);
-    folder.resize(folder.find_last_of('\\'));
     std::ostringstream name;
-    name << folder << "\\tmp_" << tag << "_" << GetCurrentProcessId() << "_" << GetTickCount();
+    name << ProgramFolder() << "\\tmp_" << tag << "_" << GetCurrentProcessId() << "_" << GetTickCount();
     path_ = name.str();
     CreateDirectoryA(path_.c_str(), nullptr);
 }
@@ -29,6 +25,23 @@ TempDir::~TempDir()
     op.pFrom = from.c_str();
     op.fFlags = FOF_NO_UI;
     SHFileOperationA(&op);
+}
+
+std::string ProgramFolder()
+{
+    char exe[MAX_PATH];
+    GetModuleFileNameA(nullptr, exe, MAX_PATH);
+    std::string folder(exe);
+    folder.resize(folder.find_last_of('\\'));
+    return folder;
+}
+
+std::wstring WideFromAnsi(const std::string& ansi)
+{
+    std::wstring wide(ansi.size() + 1, L'\0');
+    const int n = MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, &wide[0], static_cast<int>(wide.size()));
+    wide.resize(n > 0 ? n - 1 : 0);
+    return wide;
 }
 
 bool FileExists(const std::string& path)

@@ -17,6 +17,9 @@ private:
     std::string path_;
 };
 
+std::string ProgramFolder();  // the test program's folder, without a separator
+std::wstring WideFromAnsi(const std::string& ansi);
+
 bool FileExists(const std::string& path);
 bool DirExists(const std::string& path);
 std::string ReadFileBytes(const std::string& path);

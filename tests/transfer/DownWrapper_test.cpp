@@ -14,22 +14,6 @@
 
 namespace {
 
-std::string ProgramFolder()
-{
-    char exe[MAX_PATH];
-    GetModuleFileNameA(nullptr, exe, MAX_PATH);
-    std::string folder(exe);
-    folder.resize(folder.find_last_of('\\'));
-    return folder;
-}
-
-std::wstring Wide(const std::string& ansi)
-{
-    wchar_t out[MAX_PATH * 2];
-    MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, out, MAX_PATH * 2);
-    return out;
-}
-
 DWORD RunAndWait(const std::string& exe)
 {
     std::string command = "\"" + exe + "\"";
@@ -65,7 +49,7 @@ TEST(DownWrapper, MissingLibraryThrowsItsText)
 {
     TempDir dir("nolib");
     try {
-        DownWrapper wrapper(Wide(dir.File("xldl.dll")).c_str());
+        DownWrapper wrapper(WideFromAnsi(dir.File("xldl.dll")).c_str());
         FAIL() << "constructed without a library";
     } catch (const wchar_t* text) {
         EXPECT_STREQ(text, L"can not load xldl.dll");
@@ -75,7 +59,7 @@ TEST(DownWrapper, MissingLibraryThrowsItsText)
 TEST(DownWrapper, LibraryWithoutTheExportsMakesEveryMemberFail)
 {
     // Any loadable library without XL_ exports will do.
-    DownWrapper wrapper(Wide(ProgramFolder() + "\\libcurl.dll").c_str());
+    DownWrapper wrapper(WideFromAnsi(ProgramFolder() + "\\libcurl.dll").c_str());
     EXPECT_EQ(wrapper.xlInit, nullptr);
     EXPECT_EQ(wrapper.xlUnInit, nullptr);
     EXPECT_FALSE(wrapper.InitEngine());
@@ -134,8 +118,8 @@ TEST_F(EngineThroughWrapper, DownloadsUntilCompleteWithIdenticalBytes)
     std::unique_ptr<DownWrapper> wrapper(CreateDownWrapper());
     ASSERT_TRUE(wrapper) << "no Downloader\\xldl.dll beside the test program";
     ASSERT_TRUE(wrapper->InitEngine());
-    const HANDLE task = wrapper->CreateTaskByURL(Wide(web.Url("/apk/game.apk")).c_str(),
-                                                 Wide(dir.File("downloads\\")).c_str(), L"game.apk", TRUE);
+    const HANDLE task = wrapper->CreateTaskByURL(WideFromAnsi(web.Url("/apk/game.apk")).c_str(),
+                                                 WideFromAnsi(dir.File("downloads\\")).c_str(), L"game.apk", TRUE);
     ASSERT_NE(task, nullptr);
     ASSERT_TRUE(wrapper->TaskStart(task));
 
@@ -160,7 +144,7 @@ TEST_F(EngineThroughWrapper, UnreachableUrlEndsFailed)
     std::unique_ptr<DownWrapper> wrapper(CreateDownWrapper());
     ASSERT_TRUE(wrapper);
     ASSERT_TRUE(wrapper->InitEngine());
-    const HANDLE task = wrapper->CreateTaskByURL(Wide(url).c_str(), Wide(dir.Path() + "\\").c_str(), L"game.apk", TRUE);
+    const HANDLE task = wrapper->CreateTaskByURL(WideFromAnsi(url).c_str(), WideFromAnsi(dir.Path() + "\\").c_str(), L"game.apk", TRUE);
     ASSERT_TRUE(wrapper->TaskStart(task));
     EXPECT_EQ(PollUntilDone(*wrapper, task).state, kEngineTaskFailed);
     EXPECT_FALSE(FileExists(dir.File("game.apk")));
@@ -168,10 +152,10 @@ TEST_F(EngineThroughWrapper, UnreachableUrlEndsFailed)
 
 TEST_F(EngineThroughWrapper, MissingQueryExportLeavesTheRecordUntouched)
 {
-    DownWrapper wrapper(Wide(ProgramFolder() + "\\test-xldl-noquery\\xldl.dll").c_str());
+    DownWrapper wrapper(WideFromAnsi(ProgramFolder() + "\\test-xldl-noquery\\xldl.dll").c_str());
     EXPECT_EQ(wrapper.xlQueryTaskInfoEx, nullptr);
     ASSERT_TRUE(wrapper.InitEngine());
-    const HANDLE task = wrapper.CreateTaskByURL(Wide(web.Url("/apk/game.apk")).c_str(), Wide(dir.Path() + "\\").c_str(),
+    const HANDLE task = wrapper.CreateTaskByURL(WideFromAnsi(web.Url("/apk/game.apk")).c_str(), WideFromAnsi(dir.Path() + "\\").c_str(),
                                                 L"game.apk", TRUE);
     ASSERT_TRUE(wrapper.TaskStart(task));
     ASSERT_TRUE(web.WaitForRequests(1, "/apk/game.apk"));

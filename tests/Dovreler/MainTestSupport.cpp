@@ -1,0 +1,250 @@
+#include "MainTestSupport.h"
+
+#include "WindowMessages.h"
+
+#include <fstream>
+#include <stdexcept>
+
+std::string Utf8(const std::wstring& text)
+{
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                      nullptr);
+    std::string out(n, '\0');
+    if (n > 0)
+        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &out[0], n, nullptr, nullptr);
+    return out;
+}
+
+std::wstring FromUtf8(const std::string& text)
+{
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring out(n, L'\0');
+    if (n > 0)
+        MultiByteToWideChar(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &out[0], n);
+    return out;
+}
+
+std::vector<std::string> ReadLines(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> SplitTabs(const std::string& line)
+{
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (;;) {
+        const size_t tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos)
+            return fields;
+        start = tab + 1;
+    }
+}
+
+std::string TestsFolder()
+{
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder(path);
+    folder.resize(folder.find_last_of('\\'));
+    return folder;
+}
+
+std::string BuildProgramFolder()
+{
+    std::string folder = TestsFolder();
+    folder.resize(folder.find_last_of('\\'));
+    return folder;
+}
+
+namespace {
+
+constexpr char kBrowserLog[] = "C:\\dovreler-browser.log";  // see record_browser.sh
+
+// Handles the thread's queued messages; false once a WM_QUIT came (posted again).
+bool DispatchPending()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return false;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return true;
+}
+
+}  // namespace
+
+void PumpFor(DWORD ms)
+{
+    const DWORD start = GetTickCount();
+    while (DispatchPending() && GetTickCount() - start < ms)
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+}
+
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        const bool running = DispatchPending();
+        if (done())
+            return true;
+        if (!running || GetTickCount() - start >= timeoutMs)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+}
+
+ScopedEnvironment::~ScopedEnvironment()
+{
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
+        SetEnvironmentVariableA(it->first.c_str(), it->second.first ? it->second.second.c_str() : nullptr);
+}
+
+void ScopedEnvironment::Set(const std::string& name, const std::string& value)
+{
+    char old[4096];
+    const DWORD n = GetEnvironmentVariableA(name.c_str(), old, sizeof old);
+    saved_.push_back({name, {n > 0 && n < sizeof old, std::string(old, n < sizeof old ? n : 0)}});
+    SetEnvironmentVariableA(name.c_str(), value.c_str());
+}
+
+MainTestPeers::MainTestPeers() : logs_("mainlogs")
+{
+    env_.Set("DOVRELER_WEB_SERVICE", service.BaseUrl());
+    env_.Set("DOVRELER_WEB_SITE", service.BaseUrl());
+    env_.Set("DOVRELER_DOWNLOAD_HOST", service.BaseUrl());
+    env_.Set("DOVRELER_CONNECTIVITY_HOST", probe.BaseUrl());
+    env_.Set("DOVRELER_TEST_PAGE_LOG", logs_.File("page.log"));
+    env_.Set("DOVRELER_TEST_RENOVEL_LOG", logs_.File("renovel.log"));
+    // Wine's browser launcher runs the recorder, which appends each address to kBrowserLog.
+    DeleteFileA(kBrowserLog);
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\WineBrowser", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+        throw std::runtime_error("cannot set Wine's browser");
+    const std::wstring recorder = FromUtf8(DOVRELER_RECORD_BROWSER_SH);
+    RegSetValueExW(key, L"Browsers", 0, REG_SZ, reinterpret_cast<const BYTE*>(recorder.c_str()),
+                   static_cast<DWORD>((recorder.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+    service.Answer("/", FakeAnswer::Text("<html><head><title>root</title></head><body><h1>root</h1></body></html>"));
+    probe.Answer("/", FakeAnswer::Text("<html>online</html>"));
+}
+
+MainTestPeers::~MainTestPeers() = default;
+
+std::vector<PageNotification> MainTestPeers::PageNotifications() const
+{
+    std::vector<PageNotification> notifications;
+    for (const std::string& line : ReadLines(logs_.File("page.log"))) {
+        std::vector<std::string> f = SplitTabs(line);
+        f.resize(4);
+        notifications.push_back({f[0], f[1], f[2], f[3]});
+    }
+    return notifications;
+}
+
+std::vector<std::string> MainTestPeers::PageNotificationTypes() const
+{
+    std::vector<std::string> types;
+    for (const PageNotification& n : PageNotifications())
+        if (n.type != "click" && n.type != "selectchanged")
+            types.push_back(n.type);
+    return types;
+}
+
+std::vector<std::string> MainTestPeers::UpdaterStarts() const { return ReadLines(logs_.File("renovel.log")); }
+
+std::vector<std::string> MainTestPeers::BrowserOpens() const { return ReadLines(kBrowserLog); }
+
+void PostClick(HWND window, POINT client)
+{
+    PostMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
+    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.x, client.y));
+    PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(client.x, client.y));
+}
+
+namespace {
+
+PostedMessages* postedMessages = nullptr;  // the one recording, on the test's thread
+
+}  // namespace
+
+PostedMessages::PostedMessages()
+{
+    postedMessages = this;
+    hook_ = SetWindowsHookExW(WH_GETMESSAGE, Hook, nullptr, GetCurrentThreadId());
+}
+
+PostedMessages::~PostedMessages()
+{
+    UnhookWindowsHookEx(hook_);
+    postedMessages = nullptr;
+}
+
+std::vector<PostedMessages::Entry> PostedMessages::Of(UINT message) const
+{
+    std::vector<Entry> found;
+    for (const Entry& e : entries_)
+        if (e.message == message)
+            found.push_back(e);
+    return found;
+}
+
+LRESULT CALLBACK PostedMessages::Hook(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HC_ACTION && wParam == PM_REMOVE && postedMessages != nullptr) {
+        const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+        Entry e;
+        e.message = msg->message;
+        e.wParam = msg->wParam;
+        e.lParam = msg->lParam;
+        if (msg->message == WM_LOGIN_DONE && msg->wParam != 0)
+            e.wParamText = reinterpret_cast<const wchar_t*>(msg->wParam);
+        postedMessages->entries_.push_back(e);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+namespace {
+
+std::function<void()> modalScript;
+
+void CALLBACK CloseOpenDialogs(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    for (const wchar_t* dialogClass : {L"LoginWnd", L"VellVer", L"BossWnd", L"ConPhoFail"}) {
+        if (HWND dialog = FindWindowW(dialogClass, nullptr))
+            PostMessageW(dialog, WM_CLOSE, 0, 0);
+    }
+}
+
+void CALLBACK RunModalScript(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    std::function<void()> script = std::move(modalScript);
+    modalScript = nullptr;
+    if (script)
+        script();
+}
+
+}  // namespace
+
+void ActInsideModalLoop(std::function<void()> script)
+{
+    modalScript = std::move(script);
+    SetTimer(nullptr, 0, 100, RunModalScript);
+    SetTimer(nullptr, 0, 20000, CloseOpenDialogs);
+}
