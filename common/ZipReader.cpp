@@ -311,10 +311,13 @@ ZipResult ZipReader::ExtractEntryTo(int index, const void* target, unsigned leng
 // kZipOk once the entry is complete and its CRC matched.
 ZipResult ZipReader::ExtractToMemory(int index, void* block, unsigned length)
 {
-    if (!block || length == 0 || index < 0 || index >= EntryCount())
+    if (!block || length == 0)
         return kZipBadArguments;
-    if (index != currentEntry_) {
+    if (index < 0 || index != currentEntry_) {
+        // Asking for another entry ends the one under way, even when the index is refused.
         CloseCurrentEntry();
+        if (index < 0 || index >= EntryCount())
+            return kZipBadArguments;
         ZipResult result = PositionOn(index);
         if (result == kZipOk)
             result = CheckExtractable();

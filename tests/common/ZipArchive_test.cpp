@@ -370,6 +370,18 @@ TEST(ZipArchive, ReadingARecordRestartsAMemoryExtraction)
     EXPECT_EQ(block, kReadme.substr(0, 1000));
 }
 
+TEST(ZipArchive, RefusedIndexStillEndsAMemoryExtraction)
+{
+    const std::string bytes = Standard().Build();
+    Archive zip(OpenZipArchive(bytes.data(), static_cast<unsigned>(bytes.size()), kZipFromMemory));
+    ASSERT_TRUE(zip);
+    std::string block(1000, '\0');
+    ASSERT_EQ(UnzipEntry(zip.get(), 3, &block[0], 1000, kZipFromMemory), kZipMoreData);
+    EXPECT_EQ(UnzipEntry(zip.get(), 4, &block[0], 1000, kZipFromMemory), kZipBadArguments);
+    ASSERT_EQ(UnzipEntry(zip.get(), 3, &block[0], 1000, kZipFromMemory), kZipMoreData);
+    EXPECT_EQ(block, kReadme.substr(0, 1000));
+}
+
 // A memory source never reads beyond its block: the block ends at an inaccessible page.
 TEST(ZipArchive, MemorySourceStaysInsideItsBlock)
 {
