@@ -12,6 +12,7 @@
 #include <gdiplus.h>
 
 #include <new>
+#include <string>
 
 namespace {
 
@@ -47,7 +48,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
     VellMain* main = new (std::nothrow) VellMain;
     if (main == nullptr)
         return 0;
-    main->Create(nullptr, kMainWindowTitle, WS_VISIBLE | WS_OVERLAPPEDWINDOW, 0, 0, 0, 1040, 767);
+    if (main->Create(nullptr, kMainWindowTitle, WS_VISIBLE | WS_OVERLAPPEDWINDOW, 0, 0, 0, 1040, 767) == nullptr) {
+        // Without its skin there is no window, and a message loop without one would never end.
+        const std::wstring text = L"Dovreler 无法打开主窗口：界面文件无法读取。\n" + std::wstring(main->GetSkinError().GetData());
+        MessageBoxW(nullptr, text.c_str(), kMainWindowTitle, MB_OK | MB_ICONERROR);
+        return 0;
+    }
     main->CenterWindow();
     ShowWindow(main->GetHWND(), SW_SHOW);
 

@@ -50,18 +50,9 @@ std::vector<std::string> SplitTabs(const std::string& line)
     }
 }
 
-std::string TestsFolder()
-{
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path);
-    folder.resize(folder.find_last_of('\\'));
-    return folder;
-}
-
 std::string BuildProgramFolder()
 {
-    std::string folder = TestsFolder();
+    std::string folder = ProgramFolder();
     folder.resize(folder.find_last_of('\\'));
     return folder;
 }

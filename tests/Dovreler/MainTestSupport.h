@@ -23,8 +23,7 @@ std::wstring FromUtf8(const std::string& text);
 std::vector<std::string> ReadLines(const std::string& path);
 std::vector<std::string> SplitTabs(const std::string& line);
 
-// The tests' program folder (without a trailing backslash) and the build's, build/bin.
-std::string TestsFolder();
+// The build's program folder, build/bin, which holds the tests' folder (ProgramFolder()).
 std::string BuildProgramFolder();
 
 // Dispatches the thread's messages for ms; PumpUntil stops once done() holds (true) or after

@@ -169,7 +169,7 @@ TEST_F(MainWindowDialogsTest, MenuBossSwitchedOffFreesTheKey)
 
 TEST_F(MainWindowDialogsTest, MenuVerShowsTheInstalledVersion)
 {
-    const std::string folder = TestsFolder() + "\\autoupdate";
+    const std::string folder = ProgramFolder() + "\\autoupdate";
     CreateDirectoryA(folder.c_str(), nullptr);
     WriteFileBytes(folder + "\\curjson", "{\"versionName\":\"1.0.3\",\"description\":\"\"}\n");
     Open();

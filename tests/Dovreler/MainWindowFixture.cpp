@@ -14,7 +14,7 @@ void MainWindowTest::SetUpTestSuite()
 {
     // The tests' folder is also the current one, so that the libraries of bin/ (the working
     // folder CTest gives) are found only when a test asks for them.
-    SetCurrentDirectoryA(TestsFolder().c_str());
+    SetCurrentDirectoryA(ProgramFolder().c_str());
     // What wWinMain starts before it makes the window.
     CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
     CoInitialize(nullptr);
@@ -90,11 +90,11 @@ bool MainWindowTest::Traced(const std::string& text) const
     return false;
 }
 
-std::string MainWindowTest::SettingsPath() const { return TestsFolder() + "\\data\\VellConfig.ini"; }
+std::string MainWindowTest::SettingsPath() const { return ProgramFolder() + "\\data\\VellConfig.ini"; }
 
 void MainWindowTest::WriteSettings(const std::string& bytes) const
 {
-    CreateDirectoryA((TestsFolder() + "\\data").c_str(), nullptr);
+    CreateDirectoryA((ProgramFolder() + "\\data").c_str(), nullptr);
     WriteFileBytes(SettingsPath(), bytes);
 }
 

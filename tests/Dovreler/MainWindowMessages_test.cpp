@@ -202,7 +202,7 @@ TEST_F(MainWindowTest, OfflineThenOnlineLoadsTheRootPageOnceAgain)
     EXPECT_EQ(peers.service.Requests("/").size(), 1u) << "already online";
 
     PostMessageW(Window(), WM_NET_OFFLINE, 0, 0);
-    std::wstring offline = L"file:///" + FromUtf8(TestsFolder()) + L"\\skin\\Index\\offline\\offline.html";
+    std::wstring offline = L"file:///" + FromUtf8(ProgramFolder()) + L"\\skin\\Index\\offline\\offline.html";
     for (wchar_t& ch : offline)
         if (ch == L'\\')
             ch = L'/';

@@ -81,7 +81,7 @@ TEST_F(MainWindowTest, OnPrepareRunsItsStepsInOrderAndEndsWithMainuiInitEnd)
     EXPECT_TRUE(peers.probe.WaitForRequests(1, "/"));
     ASSERT_TRUE(PumpUntil([&] { return !peers.UpdaterStarts().empty(); }));
     PumpFor(300);
-    EXPECT_THAT(peers.UpdaterStarts(), ElementsAre("\"" + TestsFolder() + "\\Renovel.exe\""));
+    EXPECT_THAT(peers.UpdaterStarts(), ElementsAre("\"" + ProgramFolder() + "\\Renovel.exe\""));
 
     // The phone tab waits for a phone.
     main->SelectTab(3, L"OpConnectPhone");
