@@ -53,7 +53,6 @@ std::string Narrow(const std::wstring& text, UINT codePage)
 const wchar_t* const kDialogClasses[] = {L"LoginWnd", L"VellVer", L"BossWnd", L"ConPhoFail"};
 
 std::function<void()> pendingScript;
-UINT_PTR scriptTimer = 0;
 UINT_PTR watchdogTimer = 0;
 
 void CALLBACK Watchdog(HWND, UINT, UINT_PTR id, DWORD)
@@ -69,7 +68,6 @@ void CALLBACK Watchdog(HWND, UINT, UINT_PTR id, DWORD)
 void CALLBACK RunScript(HWND, UINT, UINT_PTR id, DWORD)
 {
     KillTimer(nullptr, id);
-    scriptTimer = 0;
     std::function<void()> script = std::move(pendingScript);
     pendingScript = nullptr;
     if (script)
@@ -105,7 +103,10 @@ std::wstring ProgramFiles::CurjsonPath() const { return updateFolder_ + L"\\curj
 
 std::string ProgramFiles::ConfigBytes() const { return ReadFileBytes(Narrow(ConfigPath(), CP_ACP)); }
 
-void ProgramFiles::WriteCurjson(const std::string& bytes) const { WriteFileBytes(Narrow(CurjsonPath(), CP_ACP), bytes); }
+void ProgramFiles::WriteCurjson(const std::string& bytes) const
+{
+    WriteFileBytes(Narrow(CurjsonPath(), CP_ACP), bytes);
+}
 
 void ProgramFiles::WriteRaw(const wchar_t* section, const wchar_t* key, const wchar_t* value) const
 {
@@ -247,7 +248,7 @@ LRESULT TestMainWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 void ActInsideModalLoop(std::function<void()> script, int timeoutMs)
 {
     pendingScript = std::move(script);
-    scriptTimer = SetTimer(nullptr, 0, 50, RunScript);
+    SetTimer(nullptr, 0, 50, RunScript);
     if (watchdogTimer != 0)
         KillTimer(nullptr, watchdogTimer);
     watchdogTimer = SetTimer(nullptr, 0, static_cast<UINT>(timeoutMs), Watchdog);

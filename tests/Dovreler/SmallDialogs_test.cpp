@@ -39,7 +39,9 @@ class MaskedDialogClose : public DialogTest, public ::testing::WithParamInterfac
 TEST_P(MaskedDialogClose, PostsDialogClosedExactlyOnce)
 {
     const CloseCase& c = GetParam();
-    const wchar_t* className = c.dialog == Masked::Login ? L"LoginWnd" : c.dialog == Masked::Version ? L"VellVer" : L"BossWnd";
+    const wchar_t* className = c.dialog == Masked::Login     ? L"LoginWnd"
+                               : c.dialog == Masked::Version ? L"VellVer"
+                                                             : L"BossWnd";
     bool maskInside = false, openAfterEscape = false, maskAfterEscape = false;
     ActInsideModalLoop([&] {
         HWND dialog = FindDialog(className);
@@ -199,7 +201,8 @@ TEST_P(ConnectFail, ShowsItsModeAndClosesWithoutAMessage)
 
 INSTANTIATE_TEST_SUITE_P(Modes, ConnectFail,
                          ::testing::Values(ConnectFailCase{"not_found", 0, true, L"没有找到您的手机"},
-                                           ConnectFailCase{"device_offline", 1, false, L"您的设备处在离线状态"}));
+                                           ConnectFailCase{"device_offline", 1, false,
+                                                           L"您的设备处在离线状态"}));
 
 TEST_F(DialogTest, TheConnectFailedDialogEndsWhenTheMainWindowDestroysIt)
 {
