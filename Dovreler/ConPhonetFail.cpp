@@ -1,9 +1,31 @@
 #include "ConPhonetFail.h"
 
-#include "Trace.h"
+#include "ModalDialog.h"
 
-UiLib::WindowImplBase* NewConPhonetFail(int)
+using namespace UiLib;
+
+LRESULT ConPhonetFail::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    Trace(L"Dovreler  ConPhonetFail___the connect-failed dialog is not built yet");
-    return nullptr;
+    if (msg == WM_NCLBUTTONDBLCLK)
+        return 0;
+    return WindowImplBase::HandleMessage(msg, wParam, lParam);
+}
+
+void ConPhonetFail::Notify(TNotifyUI& msg)
+{
+    if (msg.sType == L"windowinit")
+        OnInit();
+    else if (msg.sType == L"click" && msg.pSender != nullptr && msg.pSender->GetName() == L"BtnClose")
+        Close(1);
+}
+
+void ConPhonetFail::OnInit()
+{
+    RemoveMaximizeBox(GetHWND());
+    if (mode_ != kDeviceOffline)
+        return;
+    if (CControlUI* bottom = m_PaintManager.FindControl(L"VerLayBottom"))
+        bottom->SetVisible(false);
+    if (CControlUI* title = m_PaintManager.FindControl(L"LaTitle"))
+        title->SetText(L"您的设备处在离线状态");
 }

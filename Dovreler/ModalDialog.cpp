@@ -13,3 +13,8 @@ bool RunModalDialog(UiLib::WindowImplBase* dialog, HWND owner, const wchar_t* wi
     owned->ShowModal();
     return true;
 }
+
+void RemoveMaximizeBox(HWND hwnd)
+{
+    SetWindowLongW(hwnd, GWL_STYLE, GetWindowLongW(hwnd, GWL_STYLE) & ~WS_MAXIMIZEBOX);
+}

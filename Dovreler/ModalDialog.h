@@ -10,3 +10,6 @@
 // Takes ownership of dialog. False when nothing ran: no dialog, or its window could not be
 // made (its skin did not load); callers that showed LaMasking for it hide it again then.
 bool RunModalDialog(UiLib::WindowImplBase* dialog, HWND owner, const wchar_t* windowName);
+
+// Takes the maximise box off a dialog's style, as each dialog does on "windowinit".
+void RemoveMaximizeBox(HWND hwnd);

@@ -11,7 +11,6 @@
 #include "ScopedWin.h"
 #include "ServicePages.h"
 #include "Trace.h"
-#include "VellConfig.h"
 #include "WindowMessages.h"
 #include "WkeWebkitUI.h"
 
@@ -24,7 +23,6 @@ using namespace UiLib;
 namespace {
 
 constexpr UINT kIconResource = 129;
-constexpr int kUserNameChars = 260;  // the buffer of WM_LOGIN_DONE's user name
 // Where the fly animation takes LaActivPng (window coordinates), in 40 steps of 25 ms.
 constexpr int kFlyTargetX = 317;
 constexpr int kFlyTargetY = 44;
@@ -180,20 +178,13 @@ void VellMain::OnPrepare()
     ScopedHandle worker(reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, MainWndThreadOperation, this, 0, nullptr)));
 
     Trace(L"Dovreler  VellMain::OnPrepare___GetPrivateProfileString");
-    const CVellConfig config;
-    if (CVellConfig::IsFalse(config.BossKey()))
-        ::PostMessageW(m_hWnd, WM_SET_BOSS_KEY, static_cast<WPARAM>(_wtoi(config.BossNum().c_str())), 0);
+    CBossKey::PostAtStart(m_hWnd);
 
     Trace(L"Dovreler  VellMain::OnPrepare___LaunchApp");
     LaunchApp(("\"" + GetExeDir() + "\\Renovel.exe\"").c_str());
     Trace(L"Dovreler  VellMain::OnPrepare__ShellExecute");
 
-    if (CVellConfig::IsTrue(config.AutoLogin())) {
-        wchar_t* user = new wchar_t[kUserNameChars]();
-        wcsncpy(user, config.UserName().c_str(), kUserNameChars - 1);
-        if (!::PostMessageW(m_hWnd, WM_LOGIN_DONE, reinterpret_cast<WPARAM>(user), 0))
-            delete[] user;
-    }
+    AutoLoginAtStart(m_hWnd);
 
     m_PaintManager.SendNotify(SearchPageControl, L"mainui_init_end", 0, 0, false);
     Trace(L"Dovreler  VellMain::OnPrepare_End");
@@ -225,6 +216,16 @@ void VellMain::ShowMasking(bool show)
 {
     if (controls_.laMasking != nullptr)
         controls_.laMasking->SetVisible(show);
+}
+
+LoginControls VellMain::LoginView()
+{
+    LoginControls view;
+    view.loginButton = controls_.btnLoginMain;
+    view.accountName = controls_.laAccountName;
+    view.masking = controls_.laMasking;
+    view.navigate = [this](const std::wstring& url) { LoadGamePage(url); };
+    return view;
 }
 
 void VellMain::LoadGamePage(const std::wstring& url)

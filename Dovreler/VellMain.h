@@ -9,7 +9,9 @@
 // (OpConnectPhone). UI thread only, except where noted.
 #pragma once
 
+#include "BossKey.h"
 #include "Client.h"
+#include "LoginMain.h"
 
 #include <UiLib/UiLib.h>
 
@@ -100,8 +102,10 @@ private:
     void LoadGamePage(const std::wstring& url);
     UiLib::CControlUI* Find(LPCTSTR name) const;
     UiLib::COptionUI* FindOption(LPCTSTR name) const;
+    // The controls the login changes, and the game web view as the page it loads.
+    LoginControls LoginView();
 
-    // Message cases (VellMainMessages.cpp, VellMainBossKey.cpp).
+    // Message cases (VellMainMessages.cpp).
     void OnJsCallBack(wchar_t* first, wchar_t* second);
     void OnNetOnline();
     void OnNetOffline();
@@ -109,9 +113,6 @@ private:
     void OnOpenDetail(const wchar_t* url);
     void OnEngineItemReset();
     void OnAndroidvmCheck();
-    void OnSetBossKey(WPARAM virtualKey);
-    void OnClearBossKey(WPARAM id);
-    void OnBossHotKey();
 
     HMODULE pageLibrary_ = nullptr;  // VellAppUI.dll, never freed once a page was made
     int phoneConnected_ = 0;
@@ -120,6 +121,6 @@ private:
     CClient client_;
     UiLib::CShadowUI shadow_;
     std::map<UiLib::CDuiString, bool> menuCheckMap_;  // handed to the settings menu
-    int registeredBossKey_ = -1;  // the hot key id registered last; -1: none yet
+    CBossKey bossKey_;  // holds the id of the hot key registered last
     MainControls controls_;
 };

@@ -7,7 +7,7 @@
 #include "ConPhonetFail.h"
 #include "ControlCast.h"
 #include "EngineManagement.h"
-#include "LoginWnd.h"
+#include "LoginMain.h"
 #include "MainGlobals.h"
 #include "ModalDialog.h"
 #include "PhoneApps.h"
@@ -38,7 +38,7 @@ LRESULT VellMain::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
         }
         break;
     case WM_HOTKEY:
-        OnBossHotKey();
+        CBossKey::OnHotKey(m_hWnd, shadow_);
         break;
 
     case WM_CURL_PROC_PROGRESS:
@@ -78,13 +78,13 @@ LRESULT VellMain::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
         OpenInBrowser(WebSitePage(L"user/register.html"));
         break;
     case WM_LOGIN_DONE:
-        OnLoginDone(*this, reinterpret_cast<wchar_t*>(wParam), reinterpret_cast<wchar_t*>(lParam));
+        OnLoginDone(wParam, lParam, LoginView());
         break;
     case WM_SET_BOSS_KEY:
-        OnSetBossKey(wParam);
+        bossKey_.Set(m_hWnd, static_cast<int>(wParam));
         break;
     case WM_CLEAR_BOSS_KEY:
-        OnClearBossKey(wParam);
+        bossKey_.Clear(m_hWnd, static_cast<int>(wParam));
         break;
     case WM_NET_ONLINE:
         OnNetOnline();
@@ -126,7 +126,7 @@ LRESULT VellMain::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
         OnOpenDetail(reinterpret_cast<const wchar_t*>(wParam));
         break;
     case WM_APPUI_PHONE_INSTALL_FAILED:
-        RunModalDialog(NewConPhonetFail(0), m_hWnd, L"ConnectFailDialog");
+        RunModalDialog(new ConPhonetFail(ConPhonetFail::kNotFound), m_hWnd, L"ConnectFailDialog");
         break;
     case WM_APPUI_TILE_ADDED:
         SelectTab(2, L"OpMyApp");
@@ -147,7 +147,7 @@ LRESULT VellMain::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 void VellMain::OnJsCallBack(wchar_t* first, wchar_t* second)
 {
     if (first != nullptr && wcscmp(first, L"login") == 0) {
-        OpenLoginWnd(*this);  // it shows LaMasking; the dialog's WM_DIALOG_CLOSED hides it
+        RunLoginDialog(m_hWnd, controls_.laMasking);  // the dialog's WM_DIALOG_CLOSED hides the mask
     } else {
         // The page copies what it keeps: the texts live only during the notification.
         m_PaintManager.SendNotify(SearchPageControl, L"tarnwick_update_downloader", reinterpret_cast<WPARAM>(first),

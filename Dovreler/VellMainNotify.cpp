@@ -3,7 +3,7 @@
 
 #include "ConnectivityCheck.h"
 #include "EngineManagement.h"
-#include "LoginWnd.h"
+#include "LoginMain.h"
 #include "ModalDialog.h"
 #include "PhoneApps.h"
 #include "ServicePages.h"
@@ -53,7 +53,7 @@ void VellMain::OnClick(TNotifyUI& msg)
     } else if (Is(name, L"BtnSet")) {
         OpenSettingsMenu(msg.pSender);
     } else if (Is(name, L"BtnLoginMain")) {
-        OnLoginMainClick(*this);
+        OnLoginButtonClick(m_hWnd, LoginView());
     } else if (Is(name, L"btnAppMore")) {
         SelectTab(0, L"OpGameDown");
     } else if (Is(name, L"BtnRecheck")) {
@@ -134,7 +134,7 @@ void VellMain::OnMenuClick(const CDuiString& item)
     if (item == L"MenuBoss") {
         ShowMasking(true);
         Trace(L"DVQ MenuBoss Begin");
-        if (!RunModalDialog(NewSetBossWnd(m_hWnd), m_hWnd, L"BossWnd"))
+        if (!RunModalDialog(new CSetBossWnd(m_hWnd), m_hWnd, L"BossWnd"))
             ShowMasking(false);
         Trace(L"DVQ MenuBoss End");
     } else if (item == L"MenuSys") {
@@ -149,7 +149,7 @@ void VellMain::OnMenuClick(const CDuiString& item)
     } else if (item == L"MenuVer") {
         Trace(L"DVQ MenuVer Begin");
         ShowMasking(true);
-        if (!RunModalDialog(NewVellVer(m_hWnd), m_hWnd, L"BossWnd"))
+        if (!RunModalDialog(new CVellVer(m_hWnd), m_hWnd, L"BossWnd"))
             ShowMasking(false);
         Trace(L"DVQ MenuVer End");
     }

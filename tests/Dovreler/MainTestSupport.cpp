@@ -222,3 +222,34 @@ FakeAnswer SamplePage(const FakeWebService& service)
     answer.contentType = "text/html; charset=utf-8";
     return answer;
 }
+
+namespace {
+
+std::function<void()> modalScript;
+
+void CALLBACK CloseOpenDialogs(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    for (const wchar_t* dialogClass : {L"LoginWnd", L"VellVer", L"BossWnd", L"ConPhoFail"}) {
+        if (HWND dialog = FindWindowW(dialogClass, nullptr))
+            PostMessageW(dialog, WM_CLOSE, 0, 0);
+    }
+}
+
+void CALLBACK RunModalScript(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    std::function<void()> script = std::move(modalScript);
+    modalScript = nullptr;
+    if (script)
+        script();
+}
+
+}  // namespace
+
+void ActInsideModalLoop(std::function<void()> script)
+{
+    modalScript = std::move(script);
+    SetTimer(nullptr, 0, 100, RunModalScript);
+    SetTimer(nullptr, 0, 20000, CloseOpenDialogs);
+}

@@ -82,6 +82,11 @@ FakeAnswer SamplePage(const FakeWebService& service);
 // Sends a left click at a client point, as posted mouse input.
 void PostClick(HWND window, POINT client);
 
+// Runs script inside the next modal loop of this thread (the dialog it runs is open by then);
+// the script must close the dialog. A dialog of the main program still open after 20 s is
+// closed, so that a failing test ends.
+void ActInsideModalLoop(std::function<void()> script);
+
 // Records the messages that the thread's message loop takes from its queue (posted messages),
 // before they are handled; with the user name of WM_LOGIN_DONE, read while it is still valid.
 class PostedMessages {

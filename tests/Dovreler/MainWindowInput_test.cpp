@@ -28,7 +28,7 @@ std::string BinaryBytes()
 struct BadSettingsCase {
     const char* name;
     std::string settings;
-    bool login;
+    bool login;         // logs in at start (the web service accepting)
     std::wstring user;  // of WM_LOGIN_DONE
     int bossKeyPosts;   // WM_SET_BOSS_KEY at start
 };
@@ -41,8 +41,12 @@ TEST_P(BadSettingsTest, TheWindowStartsWithTheDefaultsAndTheFileStaysAsItWas)
 {
     const BadSettingsCase& c = GetParam();
     WriteSettings(c.settings);
+    // The automatic login asks the web service first; this one accepts anybody.
+    peers.service.Route("", "/pc/login/", {FakeAnswer::Text("{\"no\":\"1\",\"msg\":\"\"}")}, true);
     PostedMessages posted;
     Open();
+    if (c.login)
+        PumpUntil([&] { return !posted.Of(WM_LOGIN_DONE).empty(); }, 5000);
     PumpFor(300);
     EXPECT_TRUE(Traced("Dovreler  VellMain::OnPrepare_End"));
     const std::vector<PostedMessages::Entry> logins = posted.Of(WM_LOGIN_DONE);

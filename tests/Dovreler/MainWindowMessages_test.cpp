@@ -313,10 +313,18 @@ TEST_F(JsCallBackTest, AClickOnTheSamplePagesDownloadLinkGoesToThePage)
 TEST_F(JsCallBackTest, LoginOpensTheLoginOnlyWhenWrittenExactly)
 {
     Open();
+    bool dialogOpen = false, maskShown = false;
+    ActInsideModalLoop([&] {
+        HWND dialog = FindWindowW(L"LoginWnd", L"CLoginDialog");
+        dialogOpen = dialog != nullptr;
+        maskShown = IsShown(L"LaMasking");
+        PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    });
     OpenCallingPage(peers.service, "'login'");
-    EXPECT_TRUE(Traced("Dovreler  CLoginWnd___the login dialog is not built yet"));
+    EXPECT_TRUE(dialogOpen);
+    EXPECT_TRUE(maskShown);
     EXPECT_THAT(Downloads(peers), IsEmpty());
-    EXPECT_FALSE(IsShown(L"LaMasking"));
+    EXPECT_FALSE(IsShown(L"LaMasking")) << "the closed dialog hid the mask";
 
     OpenCallingPage(peers.service, "'Login', 'x'");
     ASSERT_EQ(Downloads(peers).size(), 1u);
@@ -328,7 +336,7 @@ TEST_F(JsCallBackTest, PagesOfOtherHostsAreNotHeard)
     Open();
     OpenCallingPage(peers.probe, "'login'");
     OpenCallingPage(peers.probe, "'{\"name\":\"a\"}', 'app'");
-    EXPECT_FALSE(Traced("Dovreler  CLoginWnd___the login dialog is not built yet"));
+    EXPECT_FALSE(Traced("Dovreler  CLoginWnd::OnLoginInit"));
     EXPECT_THAT(Downloads(peers), IsEmpty());
     EXPECT_TRUE(Traced("Dovreler  jsCallBackPc___not a page of the web service, ignored"));
 }
@@ -465,9 +473,7 @@ INSTANTIATE_TEST_SUITE_P(
                            "Dovreler  StartMobservClient___the phone connection is not built yet"},
         FeatureMessageCase{"AndroidMsg", WM_ANDROID_MSG, "Dovreler  WM_ANDROID_MSG___the phone apps are not built yet"},
         FeatureMessageCase{"AndroidPngUpdate", WM_ANDROID_PNG_UPDATE,
-                           "Dovreler  WM_ANDROID_PNG_UPDATE___the phone apps are not built yet"},
-        FeatureMessageCase{"PhoneInstallFailed", WM_APPUI_PHONE_INSTALL_FAILED,
-                           "Dovreler  ConPhonetFail___the connect-failed dialog is not built yet"}),
+                           "Dovreler  WM_ANDROID_PNG_UPDATE___the phone apps are not built yet"}),
     [](const ::testing::TestParamInfo<FeatureMessageCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, TheBossKeyIsRegisteredReplacedAndCleared)

@@ -117,7 +117,7 @@ TEST_F(MainWindowTest, WithoutTheDeviceHelperOnPrepareStopsAfterTheUsbRegistrati
 struct StartSettingsCase {
     const char* name;
     const char* settings;  // data\VellConfig.ini
-    bool autoLogin;
+    bool autoLogin;        // asks the web service, which accepts, and logs in
     const wchar_t* user;   // the user name WM_LOGIN_DONE carries
     UINT bossModifiers;    // the hot key registered at start, if any
     UINT bossKey;
@@ -132,17 +132,22 @@ TEST_P(StartSettingsTest, OnlyExactSwitchesLogInAndSetTheBossKey)
 {
     const StartSettingsCase& c = GetParam();
     WriteSettings(c.settings);
+    peers.service.Route("", "/pc/login/", {FakeAnswer::Text("{\"no\":\"1\",\"msg\":\"\"}")}, true);
     PostedMessages posted;
     Open();
+    if (c.autoLogin)
+        PumpUntil([&] { return !posted.Of(WM_LOGIN_DONE).empty(); }, 5000);
     PumpFor(200);
     const std::vector<PostedMessages::Entry> logins = posted.Of(WM_LOGIN_DONE);
     if (c.autoLogin) {
         ASSERT_EQ(logins.size(), 1u);
         EXPECT_EQ(logins[0].wParamText, c.user);
-        EXPECT_EQ(logins[0].lParam, 0);
-        EXPECT_TRUE(Traced("Dovreler  WM_LOGIN_DONE___the login is not built yet"));
+        EXPECT_NE(logins[0].lParam, 0) << "with the stored password";
+        EXPECT_EQ(Control(L"BtnLoginMain")->GetText(), L"退出");
     } else {
         EXPECT_THAT(logins, IsEmpty());
+        for (const FakeRequest& request : peers.service.Requests())
+            EXPECT_NE(request.path.rfind("/pc/login/", 0), 0u) << "the web service is not asked";
     }
     EXPECT_EQ(posted.Of(WM_SET_BOSS_KEY).size(), c.bossKeyRegistered ? 1u : 0u);
     if (c.bossKeyRegistered) {
@@ -156,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
         StartSettingsCase{"none", "", false, L"", 0, 0, false},
         StartSettingsCase{"autologin", "[AutoLogin]\r\nvalue=true\r\n[UserName]\r\nname=player one\r\n", true,
                           L"player one", 0, 0, false},
-        StartSettingsCase{"autologin_empty_name", "[AutoLogin]\r\nvalue=true\r\n", true, L"", 0, 0, false},
+        StartSettingsCase{"autologin_empty_name", "[AutoLogin]\r\nvalue=true\r\n", false, L"", 0, 0, false},
         StartSettingsCase{"autologin_other_case", "[AutoLogin]\r\nvalue=TRUE\r\n[UserName]\r\nname=a\r\n", false, L"",
                           0, 0, false},
         StartSettingsCase{"boss_ctrl", "[BossKey]\r\nkey=false\r\n[BossNum]\r\nnumber=17\r\n", false, L"",
@@ -300,22 +305,6 @@ TEST_F(MainWindowTest, TheSettingsMenuOpensBelowBtnSetAndItsItemsAct)
     EXPECT_FALSE(IsShown(L"listEngineDown"));
     EXPECT_TRUE(Traced("Dovreler  VellMain::StartEnvironmentCheck___emulator management is not built yet"));
     EXPECT_TRUE(PumpUntil([] { return FindWindowW(L"UiLibMenuWnd", nullptr) == nullptr; })) << "the menu closed";
-}
-
-TEST_F(MainWindowTest, DialogsThatCannotRunLeaveNoMask)
-{
-    Open();
-    for (const wchar_t* item : {L"MenuBoss", L"MenuVer"}) {
-        CDuiString name(item);
-        SendMessageW(Window(), UIMSG_MENUCLICK, reinterpret_cast<WPARAM>(&name), 0);
-        EXPECT_FALSE(IsShown(L"LaMasking")) << Utf8(item);
-    }
-    EXPECT_TRUE(Traced("DVQ MenuBoss Begin"));
-    EXPECT_TRUE(Traced("Dovreler  CSetBossWnd___the boss-key dialog is not built yet"));
-    EXPECT_TRUE(Traced("DVQ MenuBoss End"));
-    EXPECT_TRUE(Traced("DVQ MenuVer Begin"));
-    EXPECT_TRUE(Traced("Dovreler  CVellVer___the version dialog is not built yet"));
-    EXPECT_TRUE(Traced("DVQ MenuVer End"));
 }
 
 TEST_F(MainWindowTest, TheFlyAnimationTakesThePictureTowardsTheTabsOnce)
