@@ -9,7 +9,10 @@ PE32_MAGIC = 0x10B
 
 
 def check(path):
-    data = path.read_bytes()[:4096]
+    try:
+        data = path.read_bytes()[:4096]
+    except FileNotFoundError:
+        return None  # a test's temporary copy, gone since the folder was listed
     if data[:2] != b"MZ":
         return "no MZ header"
     (pe_offset,) = struct.unpack_from("<I", data, 0x3C)
