@@ -19,11 +19,17 @@ wine_env_keep
 run="$build/run"
 mkdir -p "$run/standin-state"
 rm -f "$run/port"
+export DOVRELER_STANDIN_STATE
+DOVRELER_STANDIN_STATE=$(winepath -w "$run/standin-state" 2>/dev/null)
 service_pid=
 cleanup() {
-    exec 3>&- 2>/dev/null || true  # the service's lifeline: it ends when this closes
+    exec 3>&-  # the service's lifeline: it ends when this closes
     if [ -n "$service_pid" ]; then
-        wait "$service_pid" 2>/dev/null || true
+        for _ in $(seq 50); do
+            kill -0 "$service_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill "$service_pid" 2>/dev/null || true
     fi
     wine_env_end
 }
@@ -42,14 +48,13 @@ for _ in $(seq 150); do
     sleep 0.1
 done
 port=$(cat "$run/port")
+# From here on every program that is started must not inherit this connection.
 exec 3<>"/dev/tcp/127.0.0.1/$port"
 printf 'GET /_fake/lifeline HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n' >&3
 
 base="http://127.0.0.1:$port"
 export DOVRELER_WEB_SERVICE=$base DOVRELER_WEB_SITE=$base DOVRELER_DOWNLOAD_HOST=$base \
        DOVRELER_CONNECTIVITY_HOST=$base
-export DOVRELER_STANDIN_STATE
-DOVRELER_STANDIN_STATE=$(winepath -w "$run/standin-state" 2>/dev/null)
 echo "[run] web service $base (sample site), stand-in state $run/standin-state"
 echo "[run] starting $exe; close its window to end"
 

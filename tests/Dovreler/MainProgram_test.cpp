@@ -275,6 +275,12 @@ TEST_F(MainProgramTest, ScreenshotsOfEachTab)
     PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
     Sleep(300);
 
+    // After a fly animation the picture rests in the caption band, left of the tab options.
+    PostMessageW(window, WM_START_FLY_ANIMATION, 0, 0);
+    Sleep(1500);
+    const Shot flown = Screenshot(window, "fly");
+    EXPECT_FALSE(Near(flown.At(rc, {337, 64}), band, "the flown picture"));
+
     // The offline page.
     peers.probe.Answer("/", FakeAnswer::Text(""));
     Click(window, kTabOption[1]);
