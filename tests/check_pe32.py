@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
 """Fails unless every .exe and .dll in the given folder is a PE32 file for i386."""
+import os
 import pathlib
 import struct
 import sys
@@ -29,7 +30,10 @@ def check(path):
 
 def main():
     folder = pathlib.Path(sys.argv[1])
-    modules = sorted(p for p in folder.rglob("*") if p.suffix.lower() in (".exe", ".dll"))
+    # os.walk passes over folders that vanish while it reads (tests' temporary folders).
+    modules = sorted(pathlib.Path(top) / name
+                     for top, _, names in os.walk(folder)
+                     for name in names if name.lower().endswith((".exe", ".dll")))
     if not modules:
         print("no modules in %s" % folder)
         return 1

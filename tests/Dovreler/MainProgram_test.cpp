@@ -190,14 +190,18 @@ TEST_F(MainProgramTest, AMissingSkinIsReportedAndTheProgramEnds)
     DeleteFileA(folder.File("skin\\DovrelerMain.xml").c_str());
     RunningProgram program(folder.Exe());
     HWND box = nullptr;
-    ASSERT_TRUE(PumpUntil(
+    std::wstring text;
+    // The box exists a moment before its text is filled in: wait for both.
+    PumpUntil(
         [&] {
             box = FindWindowW(L"#32770", L"Dovreler");
-            return box != nullptr;
+            text.clear();
+            if (box != nullptr)
+                EnumChildWindows(box, AppendWindowText, reinterpret_cast<LPARAM>(&text));
+            return text.find(L"DovrelerMain.xml") != std::wstring::npos;
         },
-        20000));
-    std::wstring text;
-    EnumChildWindows(box, AppendWindowText, reinterpret_cast<LPARAM>(&text));
+        20000);
+    ASSERT_NE(box, nullptr);
     EXPECT_NE(text.find(L"DovrelerMain.xml"), std::wstring::npos) << Utf8(text);
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     EXPECT_EQ(program.Wait(20000), 0u);
