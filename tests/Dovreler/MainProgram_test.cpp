@@ -3,7 +3,7 @@
 // skin, and a screenshot of each tab (written to the build folder).
 #include "MainTestSupport.h"
 #include "DovrelerFolder.h"
-#include "ScreenCapture.h"
+#include "support/ScreenCapture.h"
 #include "WindowMessages.h"
 
 #include <gmock/gmock.h>

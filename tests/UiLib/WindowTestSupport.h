@@ -1,6 +1,8 @@
 // Helpers of the UiLib tests that need real windows (the test run provides an X display).
 #pragma once
 
+#include "support/ScreenCapture.h"
+
 #include <UiLib/UiLib.h>
 
 #include <windows.h>
@@ -41,6 +43,4 @@ POINT ControlCenter(const UiLib::CControlUI* control);
 void Pump(DWORD ms);
 
 // The screen's pixels in rc (0x00RRGGBB each).
-std::vector<DWORD> CaptureScreen(const RECT& rc);
-bool SavePng(const std::wstring& path, int cx, int cy, const std::vector<DWORD>& pixels);
 std::string Utf8(const wchar_t* text);
