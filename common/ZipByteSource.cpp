@@ -52,6 +52,13 @@ bool ReadAtPosition(ZipByteSource* source, unsigned char* out, uint32_t size, DW
     return true;
 }
 
+// A short read of a disk file ends where the file ends; a pipe may just have no more yet.
+void NoteEnd(ZipByteSource* source, uint64_t end)
+{
+    if (source->seekable)
+        source->fileEnd = end;
+}
+
 uint32_t ReadFromFile(ZipByteSource* source, unsigned char* out, uint32_t wanted)
 {
     uint32_t done = 0;
@@ -65,6 +72,8 @@ uint32_t ReadFromFile(ZipByteSource* source, unsigned char* out, uint32_t wanted
             source->position += n;
             continue;
         }
+        if (source->position >= source->fileEnd)
+            break;
         DWORD got = 0;
         const uint32_t rest = wanted - done;
         if (rest >= kByteSourceBufferSize) {  // large reads go straight to the caller
@@ -72,16 +81,20 @@ uint32_t ReadFromFile(ZipByteSource* source, unsigned char* out, uint32_t wanted
                 break;
             done += got;
             source->position += got;
+            if (got < rest)
+                NoteEnd(source, source->position);
             if (got == 0)
-                break;  // end of file
+                break;
             continue;
         }
         if (!ReadAtPosition(source, source->buffer.get(), kByteSourceBufferSize, &got))
             break;
         source->bufferStart = source->position;
         source->bufferFill = got;
+        if (got < kByteSourceBufferSize)
+            NoteEnd(source, source->position + got);
         if (got == 0)
-            break;  // end of file
+            break;
     }
     return done;
 }
@@ -94,6 +107,91 @@ uint32_t ReadFromMemory(ZipByteSource* source, unsigned char* out, uint32_t want
     memcpy(out, source->memory + source->memoryPosition, n);
     source->memoryPosition += n;
     return n;
+}
+
+long RawTell(const ZipByteSource* source)
+{
+    if (!source->isFile)
+        return static_cast<long>(source->memoryPosition);
+    if (!source->seekable)
+        return 0;
+    return static_cast<long>(source->position - source->startOffset);
+}
+
+int RawSeek(ZipByteSource* source, unsigned long offset, int origin)
+{
+    if (!source->isFile) {
+        const uint32_t by = static_cast<uint32_t>(offset);
+        if (origin == 0)
+            source->memoryPosition = by;
+        else if (origin == 1)
+            source->memoryPosition += by;
+        else if (origin == 2)
+            source->memoryPosition = source->memoryLength + by;
+        return 0;
+    }
+    if (!source->seekable)
+        return kByteSourceUnseekable;
+
+    // As SetFilePointer: the distance is signed except from the start, and a move before the
+    // beginning of the file leaves the position where it was.
+    const int64_t signedBy = static_cast<int32_t>(static_cast<uint32_t>(offset));
+    int64_t to = 0;
+    if (origin == 0) {
+        to = static_cast<int64_t>(source->startOffset + static_cast<uint32_t>(offset));
+    } else if (origin == 1) {
+        to = static_cast<int64_t>(source->position) + signedBy;
+    } else if (origin == 2) {
+        LARGE_INTEGER size = {};
+        if (!GetFileSizeEx(source->file, &size))
+            return 0;
+        to = size.QuadPart + signedBy;
+    } else {
+        return kByteSourceBadOrigin;
+    }
+    if (to >= 0)
+        source->position = static_cast<uint64_t>(to);
+    return 0;
+}
+
+uint32_t RawRead(ZipByteSource* source, unsigned char* out, uint32_t wanted)
+{
+    return source->isFile ? ReadFromFile(source, out, wanted) : ReadFromMemory(source, out, wanted);
+}
+
+uint64_t ViewEnd(const ZipByteSource* source)
+{
+    return static_cast<uint64_t>(source->viewPad) + source->viewDataEnd + sizeof source->viewTail;
+}
+
+uint32_t ReadView(ZipByteSource* source, unsigned char* out, uint32_t wanted)
+{
+    const uint64_t dataStart = source->viewPad;
+    const uint64_t dataEnd = dataStart + source->viewDataEnd;
+    const uint64_t viewEnd = ViewEnd(source);
+    uint32_t done = 0;
+    while (done < wanted && source->viewPosition < viewEnd) {
+        const uint64_t at = source->viewPosition;
+        const uint64_t left = wanted - done;
+        uint32_t n = 0;
+        if (at < dataStart) {
+            n = static_cast<uint32_t>(std::min(left, dataStart - at));
+            memset(out + done, 0, n);
+        } else if (at < dataEnd) {
+            n = static_cast<uint32_t>(std::min(left, dataEnd - at));
+            if (RawSeek(source, static_cast<unsigned long>(at - dataStart), 0) != 0)
+                break;
+            n = RawRead(source, out + done, n);
+            if (n == 0)
+                break;
+        } else {
+            n = static_cast<uint32_t>(std::min(left, viewEnd - at));
+            memcpy(out + done, source->viewTail + (at - dataEnd), n);
+        }
+        done += n;
+        source->viewPosition += n;
+    }
+    return done;
 }
 
 }  // namespace
@@ -162,48 +260,28 @@ bool ByteSourceFailed(const ZipByteSource* source)
     return source->isFile && source->readError;
 }
 
+
 long ByteSourceTell(const ZipByteSource* source)
 {
-    if (!source->isFile)
-        return static_cast<long>(source->memoryPosition);
-    if (!source->seekable)
-        return 0;
-    return static_cast<long>(source->position - source->startOffset);
+    return source->hasView ? static_cast<long>(source->viewPosition) : RawTell(source);
 }
 
 int ByteSourceSeek(ZipByteSource* source, unsigned long offset, int origin)
 {
-    if (!source->isFile) {
-        const uint32_t by = static_cast<uint32_t>(offset);
-        if (origin == 0)
-            source->memoryPosition = by;
-        else if (origin == 1)
-            source->memoryPosition += by;
-        else if (origin == 2)
-            source->memoryPosition = source->memoryLength + by;
-        return 0;
-    }
-    if (!source->seekable)
-        return kByteSourceUnseekable;
-
-    // As SetFilePointer: the distance is signed except from the start, and a move before the
-    // beginning of the file leaves the position where it was.
+    if (!source->hasView)
+        return RawSeek(source, offset, origin);
     const int64_t signedBy = static_cast<int32_t>(static_cast<uint32_t>(offset));
     int64_t to = 0;
-    if (origin == 0) {
-        to = static_cast<int64_t>(source->startOffset + static_cast<uint32_t>(offset));
-    } else if (origin == 1) {
-        to = static_cast<int64_t>(source->position) + signedBy;
-    } else if (origin == 2) {
-        LARGE_INTEGER size = {};
-        if (!GetFileSizeEx(source->file, &size))
-            return 0;
-        to = size.QuadPart + signedBy;
-    } else {
-        return kByteSourceBadOrigin;
-    }
+    if (origin == 0)
+        to = static_cast<uint32_t>(offset);
+    else if (origin == 1)
+        to = static_cast<int64_t>(source->viewPosition) + signedBy;
+    else if (origin == 2)
+        to = static_cast<int64_t>(ViewEnd(source)) + signedBy;
+    else
+        return source->isFile ? kByteSourceBadOrigin : 0;
     if (to >= 0)
-        source->position = static_cast<uint64_t>(to);
+        source->viewPosition = static_cast<uint64_t>(to);
     return 0;
 }
 
@@ -214,6 +292,15 @@ unsigned ByteSourceRead(ZipByteSource* source, void* buffer, unsigned size, unsi
     const uint64_t bytes = static_cast<uint64_t>(size) * count;
     const uint32_t wanted = bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(bytes);
     auto* out = static_cast<unsigned char*>(buffer);
-    const uint32_t got = source->isFile ? ReadFromFile(source, out, wanted) : ReadFromMemory(source, out, wanted);
+    const uint32_t got = source->hasView ? ReadView(source, out, wanted) : RawRead(source, out, wanted);
     return got / size;
+}
+
+void ByteSourceSetView(ZipByteSource* source, uint32_t pad, uint32_t dataEnd, const unsigned char (&endRecord)[22])
+{
+    source->hasView = true;
+    source->viewPad = pad;
+    source->viewDataEnd = dataEnd;
+    memcpy(source->viewTail, endRecord, sizeof source->viewTail);
+    source->viewPosition = 0;
 }

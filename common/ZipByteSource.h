@@ -3,7 +3,13 @@
 // the source was made at, so an archive can begin inside a file.
 //
 // A file source reads through a buffer of its own: a seek only moves the source's position,
-// and small reads (minizip reads headers one byte at a time) are served from the buffer.
+// and small reads (minizip reads headers one byte at a time) are served from the buffer. Once a
+// read has met the end of a disk file, reads there return nothing without asking the file.
+//
+// A source can also show minizip a view of the archive in place of its bytes: pad zero bytes,
+// then the archive up to the end of its central directory, then an end record of its own. So
+// archives that minizip's own search would miss (a long comment, bytes between the central
+// directory and the end record, no entries at all) reach it in the plain layout it reads.
 #pragma once
 
 #include "ZipTypes.h"
@@ -30,6 +36,14 @@ struct ZipByteSource {
     std::unique_ptr<unsigned char[]> buffer;
     uint64_t bufferStart = 0;
     uint32_t bufferFill = 0;
+    uint64_t fileEnd = UINT64_MAX;  // absolute end of a disk file, once a read met it
+
+    // The view, when one is set; positions below are the view's.
+    bool hasView = false;
+    uint32_t viewPad = 0;
+    uint32_t viewDataEnd = 0;           // archive bytes shown, from the source's start
+    unsigned char viewTail[22] = {};    // the end record shown behind them
+    uint64_t viewPosition = 0;
 };
 
 constexpr uint32_t kByteSourceBufferSize = 64 * 1024;
@@ -52,3 +66,6 @@ long ByteSourceTell(const ZipByteSource* source);
 int ByteSourceSeek(ZipByteSource* source, unsigned long offset, int origin);
 // Reads size x count bytes at most; returns the whole items read.
 unsigned ByteSourceRead(ZipByteSource* source, void* buffer, unsigned size, unsigned count);
+// Shows minizip pad zero bytes, the source's first dataEnd bytes and the 22-byte end record,
+// from position 0; Tell, Seek and Read then work on that view.
+void ByteSourceSetView(ZipByteSource* source, uint32_t pad, uint32_t dataEnd, const unsigned char (&endRecord)[22]);

@@ -13,13 +13,36 @@ constexpr size_t kPathChars = 260;
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
+// Windows opens these names as devices, in any folder and with any extension ("aux.txt",
+// "COM1.tar.gz"), whatever case and trailing blanks they are written in.
+bool IsDeviceName(const wchar_t* name, size_t length)
+{
+    static const wchar_t* const kDevices[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
+    size_t stem = 0;
+    while (stem < length && name[stem] != L'.')
+        ++stem;
+    while (stem > 0 && name[stem - 1] == L' ')
+        --stem;
+    for (const wchar_t* device : kDevices) {
+        if (stem == wcslen(device) && _wcsnicmp(name, device, stem) == 0)
+            return true;
+    }
+    // COM0-9 and LPT0-9, also with the superscript digits Windows takes as well.
+    if (stem == 4 && (_wcsnicmp(name, L"COM", 3) == 0 || _wcsnicmp(name, L"LPT", 3) == 0)) {
+        const wchar_t digit = name[3];
+        return (digit >= L'0' && digit <= L'9') || digit == 0x00B9 || digit == 0x00B2 || digit == 0x00B3;
+    }
+    return false;
+}
+
 // A component of dots (and blanks, which Windows drops from the end of a name) names the
-// folder itself or a parent.
-bool HasDotComponent(const wchar_t* path)
+// folder itself or a parent; a device name leaves the folder for a device.
+bool HasUnsafeComponent(const wchar_t* path)
 {
     for (const wchar_t* p = path; *p;) {
         while (IsSeparator(*p))
             ++p;
+        const wchar_t* start = p;
         bool dots = false;
         bool other = false;
         for (; *p && !IsSeparator(*p); ++p) {
@@ -28,7 +51,7 @@ bool HasDotComponent(const wchar_t* path)
             else if (*p != L' ')
                 other = true;
         }
-        if (dots && !other)
+        if ((dots && !other) || IsDeviceName(start, static_cast<size_t>(p - start)))
             return true;
     }
     return false;
@@ -38,7 +61,7 @@ bool HasDotComponent(const wchar_t* path)
 
 bool IsSafeZipRelativePath(const wchar_t* path)
 {
-    return path && !IsSeparator(path[0]) && !wcschr(path, L':') && !HasDotComponent(path);
+    return path && !IsSeparator(path[0]) && !wcschr(path, L':') && !HasUnsafeComponent(path);
 }
 
 bool IsSafeZipTarget(const wchar_t* target)
@@ -52,7 +75,7 @@ bool IsSafeZipTarget(const wchar_t* target)
             return false;  // "C:name" is relative to the drive's current folder
         rest = target + 2;
     }
-    return !wcschr(rest, L':') && !HasDotComponent(rest);
+    return !wcschr(rest, L':') && !HasUnsafeComponent(rest);
 }
 
 bool EnsureFolders(const wchar_t* base, const wchar_t* path)

@@ -5,11 +5,12 @@
 #include <stddef.h>
 
 // A relative path that stays below the folder it is taken from: no leading separator, no ':'
-// (drive letters, streams) and no component made only of dots ("." , "..").
+// (drive letters, streams), no component made only of dots ("." , "..") and no component that
+// Windows takes for a device ("CON", "nul", "aux.txt", "COM1", "LPT9.log", ...).
 bool IsSafeZipRelativePath(const wchar_t* path);
 
 // A target name that may be written: relative and safe as above, or absolute (a drive "X:"
-// followed by a separator, or a leading separator) with no further ':' and no dot component.
+// followed by a separator, or a leading separator) with no further ':', dot or device component.
 bool IsSafeZipTarget(const wchar_t* target);
 
 // Creates the folders of a relative path below base (which ends in a separator), parents

@@ -3,6 +3,7 @@
 #include "ScopedWin.h"
 #include "TextHelpers.h"
 #include "ZipByteSource.h"
+#include "ZipEndRecord.h"
 #include "ZipPaths.h"
 #include "ZipTimes.h"
 
@@ -20,7 +21,6 @@ namespace {
 
 constexpr unsigned kCopyPiece = 16384;
 constexpr size_t kLocateNameUnits = 256;  // names this long or longer are not looked for
-constexpr uint32_t kEndRecordSearch = 0xFFFF;
 
 unzFile Zip(void* zip) { return static_cast<unzFile>(zip); }
 ZipByteSource* Source(voidpf stream) { return static_cast<ZipByteSource*>(stream); }
@@ -39,30 +39,6 @@ long SeekCallback(voidpf, voidpf stream, uLong offset, int origin)
 }
 int CloseCallback(voidpf, voidpf stream) { return CloseByteSource(Source(stream)); }
 int ErrorCallback(voidpf, voidpf stream) { return ByteSourceFailed(Source(stream)) ? 1 : 0; }
-
-// minizip only says whether it could open an archive. Whether it found an end of central
-// directory record tells its two failures apart: none (or an unreadable source) is an I/O
-// failure, one that it then refused is an inconsistent archive. The search is minizip's: the
-// last 64 KiB, a record at the very start not counting.
-bool HasEndRecord(ZipByteSource* source)
-{
-    if (ByteSourceSeek(source, 0, ZLIB_FILEFUNC_SEEK_END) != 0)
-        return false;
-    const long size = ByteSourceTell(source);
-    bool found = false;
-    if (size > 4) {
-        const uint32_t back = std::min(static_cast<uint32_t>(size), kEndRecordSearch);
-        const uint32_t from = static_cast<uint32_t>(size) - back;
-        std::unique_ptr<unsigned char[]> tail(new (std::nothrow) unsigned char[back]);
-        if (tail && ByteSourceSeek(source, from, ZLIB_FILEFUNC_SEEK_SET) == 0 &&
-            ByteSourceRead(source, tail.get(), 1, back) == back) {
-            for (uint32_t i = back - 4; !found && i != UINT32_MAX && from + i > 0; --i)
-                found = tail[i] == 0x50 && tail[i + 1] == 0x4B && tail[i + 2] == 0x05 && tail[i + 3] == 0x06;
-        }
-    }
-    ByteSourceSeek(source, 0, ZLIB_FILEFUNC_SEEK_SET);
-    return found;
-}
 
 // External attributes: the upper half is the Unix mode, the lower half the DOS attributes.
 DWORD ToWindowsAttributes(uLong external)
@@ -133,12 +109,21 @@ ZipResult ZipReader::AttachArchive(const void* source, unsigned length, ZipSourc
     if (!byteSource)
         return result;
 
-    const bool hasEndRecord = HasEndRecord(byteSource);
+    // minizip only says whether it could open an archive. Whether an end record was found
+    // tells its two failures apart: none (or an unreadable source) is an I/O failure, one that
+    // was then refused is an inconsistent archive.
+    const ZipEndRecord end = FindEndRecord(byteSource);
+    if (end.kind == ZipEndRecord::Kind::kBroken) {
+        CloseByteSource(byteSource);
+        return static_cast<ZipResult>(UNZ_BADZIPFILE);
+    }
+    if (end.kind == ZipEndRecord::Kind::kPlain)
+        ByteSourceSetView(byteSource, end.pad, end.dataEnd, end.record);
     zlib_filefunc_def functions = {OpenCallback,  ReadCallback,  WriteCallback, TellCallback,
                                    SeekCallback,  CloseCallback, ErrorCallback, byteSource};
     zip_ = unzOpen2("", &functions);  // on failure minizip has closed the source
     if (!zip_)
-        return static_cast<ZipResult>(hasEndRecord ? UNZ_BADZIPFILE : UNZ_ERRNO);
+        return static_cast<ZipResult>(end.kind != ZipEndRecord::Kind::kNone ? UNZ_BADZIPFILE : UNZ_ERRNO);
     source_ = byteSource;
     return kZipOk;
 }
@@ -250,6 +235,10 @@ ZipResult ZipReader::ReadEntryInfo(int index, ZipEntryInfo* info)
 
     record.index = index;
     record.attributes = ToWindowsAttributes(entry.external_fa);
+    // Writers such as Java's set no attributes on folders: the name's trailing slash says it.
+    const size_t nameLength = strlen(record.name);
+    if (nameLength > 0 && record.name[nameLength - 1] == '/')
+        record.attributes |= FILE_ATTRIBUTE_DIRECTORY;
     SetDosTimes(static_cast<uint32_t>(entry.dosDate), &record);
     ApplyExtendedTimes(extra.get(), static_cast<size_t>(extraSize), &record);
     record.compressedSize = static_cast<DWORD>(entry.compressed_size);

@@ -157,6 +157,61 @@ TEST_P(ZipSources, DataInFrontOfTheArchiveIsSkipped)
     EXPECT_EQ(last, kZipOk);
 }
 
+// Bytes inserted right in front of the end record; the record's offsets stay as they were.
+std::string WithBytesBeforeTheEndRecord(std::string archive, const std::string& bytes)
+{
+    archive.insert(archive.size() - 22, bytes);
+    return archive;
+}
+
+// Layouts that Android's and Python's readers open, though minizip's own search misses them.
+TEST_P(ZipSources, OpensWhatOtherReadersOpen)
+{
+    ZipWriter longComment = Standard();
+    longComment.SetComment(Text(65535));
+    ZipWriter stubAndComment = Standard();
+    stubAndComment.SetStub("MZ" + Bytes(3000, 4));
+    stubAndComment.SetComment(Text(65535));
+    const std::pair<const char*, std::string> layouts[] = {
+        {"a comment of 65535 bytes", longComment.Build()},
+        {"a stub and a comment of 65535 bytes", stubAndComment.Build()},
+        {"bytes between the directory and the end record",
+         WithBytesBeforeTheEndRecord(Standard().Build(), Bytes(700, 5))},
+    };
+    for (const auto& layout : layouts) {
+        Archive zip = Open(layout.second);
+        ASSERT_TRUE(zip) << layout.first;
+        ZipEntryInfo info = {};
+        ASSERT_EQ(GetZipEntry(zip.get(), -1, &info), kZipOk) << layout.first;
+        EXPECT_EQ(info.index, 4) << layout.first;
+        ASSERT_EQ(GetZipEntry(zip.get(), 0, &info), kZipOk) << layout.first;
+        EXPECT_EQ(Ticks(info.modificationTime), UnixTicks(kModified)) << layout.first;
+        ZipResult last = kZipOk;
+        EXPECT_EQ(ExtractToMemory(zip.get(), 3, 1000, &last), kReadme) << layout.first;
+        EXPECT_EQ(last, kZipOk) << layout.first;
+    }
+}
+
+TEST_P(ZipSources, EmptyArchiveOpensWithNoEntries)
+{
+    ZipWriter stubbed;
+    stubbed.SetStub("MZ" + Bytes(100, 6));
+    ZipWriter commented;
+    commented.SetComment("nothing inside");
+    for (const std::string& bytes : {ZipWriter().Build(), stubbed.Build(), commented.Build()}) {
+        Archive zip = Open(bytes);
+        ASSERT_TRUE(zip) << bytes.size();
+        ZipEntryInfo info = {};
+        ASSERT_EQ(GetZipEntry(zip.get(), -1, &info), kZipOk);
+        EXPECT_EQ(info.index, 0);
+        EXPECT_EQ(GetZipEntry(zip.get(), 0, &info), kZipBadArguments);
+        int index = 7;
+        EXPECT_EQ(FindZipEntry(zip.get(), L"AndroidManifest.xml", false, &index, &info), kZipEntryNotFound);
+        EXPECT_EQ(index, -1);
+        EXPECT_EQ(UnzipEntry(zip.get(), 0, WideFromAnsi(dir_.File("out.bin")).c_str(), 0, kZipFromFile), kZipBadArguments);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Zip, ZipSources, ::testing::Values(kZipFromFile, kZipFromHandle, kZipFromMemory), KindName);
 
 // A handle whose position is not at the file's start: the archive starts there, and a stub
@@ -510,14 +565,24 @@ TEST(ZipArchive, OpenFailuresGiveNullAndSayWhy)
 }
 
 // minizip's own codes pass through: -1 without an end record, -103 for an inconsistent one.
+// An empty archive is not among them: it opens.
 TEST(ZipArchive, MinizipOpenCodesPassThrough)
 {
     std::string inconsistent = Standard().Build();
     Patch32(inconsistent, inconsistent.size() - 22 + 16, static_cast<uint32_t>(inconsistent.size()));
     const std::string notZip = Text(3000);
     ZipWriter nothing;
+    // A record further than 64 KiB + 22 bytes from the end is not looked for.
+    const std::string junkBehind = Standard().Build() + Text(70000);
+    // The directory is neither at its recorded offset nor right in front of the record.
+    std::string movedDirectory = WithBytesBeforeTheEndRecord(Standard().Build(), Bytes(700, 5));
+    Patch32(movedDirectory, movedDirectory.size() - 22 + 16, 10);
+    // An empty archive whose record says its (empty) directory lies behind the record.
+    std::string emptyPointingAhead = nothing.Build();
+    Patch32(emptyPointingAhead, 16, 1000);
     const std::pair<std::string, int> probes[] = {
-        {notZip, -1}, {"", -1}, {"PK\x05\x06", -1}, {nothing.Build(), -1}, {inconsistent, -103}};
+        {notZip, -1}, {"", -1}, {"PK\x05\x06", -1}, {junkBehind, -1}, {inconsistent, -103},
+        {movedDirectory, -103}, {emptyPointingAhead, -103}};
     for (const auto& probe : probes) {
         ZipReader reader;
         EXPECT_EQ(reader.AttachArchive(probe.first.data(), static_cast<unsigned>(probe.first.size()), kZipFromMemory),

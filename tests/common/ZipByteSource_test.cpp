@@ -131,6 +131,29 @@ TEST(ZipByteSource, BufferedReadsMatchTheFile)
     EXPECT_EQ(sequential, bytes);
 }
 
+// Reads at the end of a file cost no file access once the end is known: the caller's handle,
+// whose file pointer the source's duplicate shares, is not moved by them.
+TEST(ZipByteSource, ReadsPastTheEndDoNotTouchTheFile)
+{
+    TempDir dir("zbs_end");
+    const std::string bytes = Pattern(3000);
+    WriteFileBytes(dir.File("data.bin"), bytes);
+    ScopedFile file(CreateFileA(dir.File("data.bin").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                0, nullptr));
+    ASSERT_TRUE(file);
+    SourcePtr source = Open(file.Get(), 0, kZipFromHandle);
+    ASSERT_TRUE(source);
+    EXPECT_EQ(Read(source.get(), 5000), bytes);
+    SetFilePointer(file.Get(), 17, nullptr, FILE_BEGIN);
+    for (int i = 0; i < 1000; ++i) {
+        ByteSourceSeek(source.get(), 3000 + i, 0);
+        ASSERT_EQ(Read(source.get(), 1), "");
+    }
+    EXPECT_EQ(SetFilePointer(file.Get(), 0, nullptr, FILE_CURRENT), 17u);
+    ByteSourceSeek(source.get(), 2990, 0);
+    EXPECT_EQ(Read(source.get(), 100), bytes.substr(2990));
+}
+
 TEST(ZipByteSource, FailedReadSetsTheErrorFlag)
 {
     TempDir dir("zbs_error");

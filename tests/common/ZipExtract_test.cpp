@@ -155,6 +155,24 @@ TEST_F(ZipExtract, DirectoryEntryMakesTheFolderItNames)
     EXPECT_EQ(UnzipEntry(zip.get(), 0, block, sizeof block, kZipFromMemory), kZipOk);
 }
 
+// Java's zip writer marks folders by the trailing slash alone.
+TEST_F(ZipExtract, NameEndingInASlashIsAFolderWithoutFolderAttributes)
+{
+    ZipWriter writer;
+    writer.AddFile("res/", "", ZipWriter::kStored).externalAttributes = 0;
+    writer.AddFile("res/values/", "", ZipWriter::kStored).externalAttributes = ZipWriter::Attributes(0100644, 0);
+    Archive zip = Open(writer);
+    ASSERT_TRUE(zip);
+    for (int index = 0; index < 2; ++index) {
+        ZipEntryInfo info = {};
+        ASSERT_EQ(GetZipEntry(zip.get(), index, &info), kZipOk);
+        EXPECT_TRUE(info.attributes & FILE_ATTRIBUTE_DIRECTORY) << info.name;
+        EXPECT_EQ(UnzipEntry(zip.get(), index, L"ignored", 0, kZipFromFile), kZipOk) << info.name;
+    }
+    EXPECT_TRUE(DirExists(Path("res\\values")));
+    EXPECT_EQ(Listing(), "archive.zip res/ ");
+}
+
 // The base folder is the current directory when the archive was opened.
 TEST_F(ZipExtract, BaseFolderIsFixedWhenOpened)
 {
@@ -218,7 +236,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UnsafeTarget{"deepParent", L"sub\\..\\..\\escaped.txt"},
                       UnsafeTarget{"parentInFolder", L"sub/../../made/escaped.txt"},
                       UnsafeTarget{"dotFolder", L"./sub/escaped.txt"}, UnsafeTarget{"driveRelative", L"C:escaped.txt"},
-                      UnsafeTarget{"colonInName", L"sub\\a:b.txt"}, UnsafeTarget{"stream", L"escaped.txt:hidden"}),
+                      UnsafeTarget{"colonInName", L"sub\\a:b.txt"}, UnsafeTarget{"stream", L"escaped.txt:hidden"},
+                      UnsafeTarget{"device", L"sub\\aux.txt"}),
     [](const ::testing::TestParamInfo<UnsafeTarget>& info) { return std::string(info.param.name); });
 
 struct UnsafeFolder {
@@ -251,7 +270,8 @@ INSTANTIATE_TEST_SUITE_P(Zip, ZipUnsafeFolders,
                                            UnsafeFolder{"backslashParent", "a\\..\\..\\escaped\\"},
                                            UnsafeFolder{"dot", "./a/"}, UnsafeFolder{"rooted", "/escaped/"},
                                            UnsafeFolder{"backslashRooted", "\\escaped\\"},
-                                           UnsafeFolder{"drive", "C:/escaped/"}, UnsafeFolder{"colon", "a:b/"}),
+                                           UnsafeFolder{"drive", "C:/escaped/"}, UnsafeFolder{"colon", "a:b/"},
+                                           UnsafeFolder{"device", "a/CON/"}),
                          [](const ::testing::TestParamInfo<UnsafeFolder>& info) {
                              return std::string(info.param.name);
                          });

@@ -41,7 +41,15 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{L"C:\\prog\\..\\Windows\\x.dll", false, false}, PathCase{L"C:x.txt", false, false},
                       PathCase{L"C:", false, false}, PathCase{L"a\\b:c.txt", false, false},
                       PathCase{L"x.txt:stream", false, false}, PathCase{L"C:\\prog\\D:\\x", false, false},
-                      PathCase{L"\\\\?\\C:\\x", false, false}));
+                      PathCase{L"\\\\?\\C:\\x", false, false},
+                      // Device names, in any case, folder or extension, are no files.
+                      PathCase{L"CON", false, false}, PathCase{L"nul", false, false},
+                      PathCase{L"res/aux.txt", false, false}, PathCase{L"COM1", false, false},
+                      PathCase{L"a\\lpt9.log\\b.txt", false, false}, PathCase{L"Prn.tar.gz", false, false},
+                      PathCase{L"NUL /x", false, false}, PathCase{L"conout$", false, false},
+                      PathCase{L"COM\u00B9", false, false}, PathCase{L"C:\\prog\\con\\x.txt", false, false},
+                      PathCase{L"CONSOLE.txt", true, true}, PathCase{L"com10", true, true},
+                      PathCase{L"auxiliary/nul_x.txt", true, true}, PathCase{L"lpt", true, true}));
 
 TEST(ZipPaths, EnsureFoldersMakesParentsFirst)
 {
