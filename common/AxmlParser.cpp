@@ -73,6 +73,8 @@ AxmlEvent ReadStartTag(AxmlParser* parser, const unsigned char* chunk, size_t re
     const uint32_t count = Word(chunk + kChunkHead + 12) & 0xFFFF;
     if (count > (remaining - kStartTagChunk) / kAttributeSize)
         return FailNext(parser, "Error: not complete chunk.\n");
+    if (parser->depth >= kAxmlMaxDepth)
+        return FailNext(parser, "Error: tags nested too deep.\n");
 
     AxmlAttrFrame* frame = static_cast<AxmlAttrFrame*>(calloc(1, sizeof(AxmlAttrFrame)));
     if (!frame)
@@ -91,6 +93,7 @@ AxmlEvent ReadStartTag(AxmlParser* parser, const unsigned char* chunk, size_t re
     }
     frame->next = parser->attrFrames;
     parser->attrFrames = frame;
+    ++parser->depth;
 
     parser->tagUri = Word(chunk + kChunkHead);
     parser->tagName = Word(chunk + kChunkHead + 4);
@@ -173,18 +176,21 @@ AxmlEvent AxmlNext(AxmlParser* parser)
         default:
             if (remaining < 4)
                 return FailNext(parser, "Error: not complete chunk.\n");
-            return Record(parser, AE_ERROR);
+            return FailNext(parser, "Error: unknown chunk type.\n");
         }
         if (remaining < needed)
             return FailNext(parser, "Error: not complete chunk.\n");
 
         switch (type) {
         case kAxmlStartNamespaceChunk: {
+            if (parser->namespaceCount >= kAxmlMaxNamespaces)
+                return FailNext(parser, "Error: too many namespaces.\n");
             AxmlNamespace* ns = static_cast<AxmlNamespace*>(malloc(sizeof(AxmlNamespace)));
             if (!ns)
                 return FailNext(parser, "Error: init namespace.\n");
             *ns = {Word(chunk + kChunkHead), Word(chunk + kChunkHead + 4), parser->namespaces};
             parser->namespaces = ns;
+            ++parser->namespaceCount;
             parser->newNamespace = true;
             parser->cursor += kNamespaceChunk;
             continue;
@@ -194,6 +200,7 @@ AxmlEvent AxmlNext(AxmlParser* parser)
             if (!ns)
                 return FailNext(parser, "Error: end a namespace.\n");
             parser->namespaces = ns->next;
+            --parser->namespaceCount;
             free(ns);
             parser->cursor += kNamespaceChunk;
             continue;
@@ -205,6 +212,7 @@ AxmlEvent AxmlNext(AxmlParser* parser)
             parser->tagName = Word(chunk + kChunkHead + 4);
             if (AxmlAttrFrame* frame = parser->attrFrames) {
                 parser->attrFrames = frame->next;
+                --parser->depth;
                 FreeFrame(frame);
             }
             parser->cursor += kEndTagChunk;

@@ -82,7 +82,14 @@ struct AxmlParser {
     uint32_t text;
     AxmlAttrFrame* attrFrames;  // attributes of the open start tags, innermost first
     int previousEvent;          // an AxmlEvent, or kAxmlNoEvent before the first AxmlNext
+    uint32_t depth;             // frames in attrFrames
+    uint32_t namespaceCount;    // entries in namespaces
 };
+
+// Bounds of a document: real manifests nest a few levels and declare a few namespaces; a
+// start tag or namespace beyond them fails the parse.
+constexpr uint32_t kAxmlMaxDepth = 1024;
+constexpr uint32_t kAxmlMaxNamespaces = 256;
 
 constexpr int kAxmlNoEvent = -1;
 

@@ -8,6 +8,8 @@ namespace {
 
 constexpr size_t kPoolHeader = 28;  // type, size, count, style count, flags, strings start, styles start
 const char kEmptyText[] = "";
+// Cached for a string that cannot be decoded, so that it is not decoded again at every use.
+char kUndecodable[] = "";
 
 uint32_t Word(const unsigned char* p)
 {
@@ -185,8 +187,10 @@ void AxmlStringPoolFree(AxmlStringPool* pool)
     if (!pool)
         return;
     if (pool->cache) {
-        for (uint32_t i = 0; i < pool->count; ++i)
-            free(pool->cache[i]);
+        for (uint32_t i = 0; i < pool->count; ++i) {
+            if (pool->cache[i] != kUndecodable)
+                free(pool->cache[i]);
+        }
         free(pool->cache);
     }
     free(pool->offsets);
@@ -203,10 +207,8 @@ const char* AxmlStringPoolGet(AxmlStringPool* pool, uint32_t index)
     const size_t offset = pool->offsets[index];
     char* text = pool->utf8 ? DecodeUtf8(pool->data, pool->dataLength, offset)
                             : DecodeUtf16(pool->data, pool->dataLength, offset);
-    if (!text)
-        return kEmptyText;
-    pool->cache[index] = text;
-    return text;
+    pool->cache[index] = text ? text : kUndecodable;
+    return pool->cache[index];
 }
 
 size_t AxmlUtf16ToUtf8(char* target, size_t targetSize, const unsigned char* source, size_t units)

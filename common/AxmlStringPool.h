@@ -25,7 +25,8 @@ AxmlStringPool* AxmlStringPoolRead(const unsigned char* file, size_t fileSize, s
 void AxmlStringPoolFree(AxmlStringPool* pool);
 
 // String index as UTF-8, owned by the pool. An index past the pool, a string that leads
-// outside the string data or is not valid text, or no memory gives the empty text.
+// outside the string data or is not valid text, or no memory gives the empty text; a string
+// is decoded once, also when that fails.
 const char* AxmlStringPoolGet(AxmlStringPool* pool, uint32_t index);
 
 // Converts units UTF-16LE code units (at any alignment) to terminated UTF-8 in target, which

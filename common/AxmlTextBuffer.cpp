@@ -1,7 +1,6 @@
 #include "AxmlTextBuffer.h"
 
 #include <stdarg.h>
-#include <stdint.h>
 #include <stdlib.h>
 
 int AxmlTextBufferInit(AxmlTextBuffer* buffer)
@@ -14,6 +13,7 @@ int AxmlTextBufferInit(AxmlTextBuffer* buffer)
     buffer->data[0] = '\0';
     buffer->capacity = kAxmlTextBufferStep;
     buffer->used = 0;
+    buffer->full = false;
     return 0;
 }
 
@@ -26,15 +26,16 @@ void AxmlTextBufferFree(AxmlTextBuffer* buffer)
 
 int AxmlTextBufferAppend(AxmlTextBuffer* buffer, size_t maximum, const char* format, ...)
 {
+    if (buffer->full || maximum >= kAxmlTextLimit - buffer->used) {
+        buffer->full = true;
+        return -1;
+    }
     const size_t room = buffer->capacity - buffer->used;
     if (maximum >= room) {
-        // Whole steps until maximum is below the free space, in one reallocation.
-        const size_t steps = (maximum - room) / kAxmlTextBufferStep + 1;
-        if (steps > (SIZE_MAX - buffer->capacity) / kAxmlTextBufferStep) {
-            fputs("Error: realloc buffer.\n", stderr);
-            return -1;
-        }
-        const size_t capacity = buffer->capacity + steps * kAxmlTextBufferStep;
+        // Doubling, in one reallocation, until maximum is below the free space.
+        size_t capacity = buffer->capacity;
+        while (maximum >= capacity - buffer->used)
+            capacity *= 2;
         char* data = static_cast<char*>(realloc(buffer->data, capacity));
         if (!data) {
             fputs("Error: realloc buffer.\n", stderr);

@@ -51,7 +51,7 @@ void AppendStartTag(AxmlTextBuffer* buffer, AxmlParser* parser)
     }
 
     const uint32_t count = AxmlAttrCount(parser);
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t i = 0; i < count && !buffer->full; ++i) {
         const char* attrPrefix = AxmlAttrPrefix(parser, i);
         const char* attrName = AxmlAttrName(parser, i);
         char* value = AxmlAttrValueText(parser, i);
@@ -91,9 +91,16 @@ int AxmlWriteXml(char** text, size_t* length, const void* data, size_t size)
         return -1;
     }
 
-    // A failed append loses its piece only; the conversion goes on.
+    // A failed append loses its piece only; the conversion goes on, unless the text has
+    // reached its limit.
     int depth = 0;
     for (;;) {
+        if (buffer.full) {
+            fputs("Error: the text is longer than its limit.\n", stderr);
+            AxmlClose(parser);
+            AxmlTextBufferFree(&buffer);
+            return -1;
+        }
         switch (AxmlNext(parser)) {
         case AE_DOC_START:
             AxmlTextBufferAppend(&buffer, 64, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n");

@@ -474,7 +474,18 @@ std::vector<ErrorCase> ErrorCases()
     cases.push_back({"end_namespace_none_open", AxmlBuilder().EndNamespace("a", "urn:a").Build(), "",
                      "Error: end a namespace.\nError: AxmlNext() returns a AE_ERROR event.\n"});
     cases.push_back({"unknown_chunk", WithChunk(AxmlWords({0x00100105, 16, 1, 0xFFFFFFFF})), "",
-                     "Error: AxmlNext() returns a AE_ERROR event.\n"});
+                     "Error: unknown chunk type.\nError: AxmlNext() returns a AE_ERROR event.\n"});
+    AxmlBuilder deep;
+    for (uint32_t level = 0; level <= kAxmlMaxDepth; ++level)
+        deep.StartTag("", "d");
+    cases.push_back({"nested_past_the_depth_limit", deep.Build(), "",
+                     "Error: tags nested too deep.\nError: AxmlNext() returns a AE_ERROR event.\n"});
+    AxmlBuilder declarations;
+    for (uint32_t n = 0; n <= kAxmlMaxNamespaces; ++n)
+        declarations.StartNamespace("p" + std::to_string(n), "urn:" + std::to_string(n));
+    declarations.StartTag("", "root");
+    cases.push_back({"namespaces_past_the_limit", declarations.Build(), "",
+                     "Error: too many namespaces.\nError: AxmlNext() returns a AE_ERROR event.\n"});
     cases.push_back({"attributes_past_the_end",
                      AxmlBuilder().Raw(AxmlWords({0x00100102, 36, 1, 0xFFFFFFFF, 0xFFFFFFFF, 0, 0x00140014, 2, 0}))
                          .Build(),

@@ -1,5 +1,6 @@
 #include "AxmlWriter.h"
 
+#include "AxmlParser.h"
 #include "AxmlSample.h"
 #include "AxmlTextBuffer.h"
 #include "support/AxmlBuilder.h"
@@ -11,6 +12,7 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -102,6 +104,40 @@ TEST(AxmlWriteXml, PiecesLongerThanTheFirstBufferAreKept)
     EXPECT_EQ(Print(bytes), std::string(kDeclaration) + "<r k=\"" + longValue + "\" >\n" + longText + "\n</r>\n");
 }
 
+// Nesting as deep as the parser takes prints every level; the indentation alone makes the
+// text quadratic in the depth.
+TEST(AxmlWriteXml, DeepestNestingPrintsEveryLevel)
+{
+    AxmlBuilder deep;
+    std::string opened;
+    std::string closed;
+    for (uint32_t level = 0; level < kAxmlMaxDepth; ++level) {
+        deep.StartTag("", "d");
+        opened += std::string(level * 4, ' ') + "<d >\n";
+        closed = std::string(level * 4, ' ') + "</d>\n" + closed;
+    }
+    for (uint32_t level = 0; level < kAxmlMaxDepth; ++level)
+        deep.EndTag("", "d");
+    EXPECT_TRUE(Print(deep.Build()) == kDeclaration + opened + closed);
+}
+
+// One long string used by many attributes would print far beyond any manifest.
+TEST(AxmlWriteXml, TextPastItsLimitFails)
+{
+    const std::string longValue(60000, 'v');
+    std::vector<A> attributes;
+    for (int i = 0; i < 400; ++i)
+        attributes.push_back(A::String("", "a" + std::to_string(i), longValue));
+    const std::string bytes = AxmlBuilder().StartTag("", "r", attributes).EndTag("", "r").Build();
+    StreamCapture err(stderr);
+    char* text = reinterpret_cast<char*>(0x1);
+    size_t length = 77;
+    EXPECT_EQ(AxmlWriteXml(&text, &length, bytes.data(), bytes.size()), -1);
+    EXPECT_EQ(err.Text(), "Error: the text is longer than its limit.\n");
+    EXPECT_EQ(text, reinterpret_cast<char*>(0x1));
+    EXPECT_EQ(length, 77u);
+}
+
 TEST(AxmlWriteXml, DocumentWithoutChunksIsTheDeclarationAlone)
 {
     EXPECT_EQ(Print(AxmlBuilder().Build()), kDeclaration);
@@ -125,7 +161,7 @@ protected:
     AxmlTextBuffer buffer{};
 };
 
-TEST_F(AxmlTextBufferTest, StartsWithOneStepAndGrowsByWholeSteps)
+TEST_F(AxmlTextBufferTest, StartsWithOneStepAndDoubles)
 {
     EXPECT_EQ(buffer.capacity, kAxmlTextBufferStep);
     EXPECT_EQ(buffer.used, 0u);
@@ -136,8 +172,10 @@ TEST_F(AxmlTextBufferTest, StartsWithOneStepAndGrowsByWholeSteps)
     EXPECT_EQ(buffer.capacity, 2 * kAxmlTextBufferStep);
     ASSERT_EQ(AxmlTextBufferAppend(&buffer, 3 * kAxmlTextBufferStep, "%d", 5), 0);
     EXPECT_EQ(buffer.capacity, 4 * kAxmlTextBufferStep);
-    EXPECT_EQ(buffer.used, 5u);
-    EXPECT_STREQ(buffer.data, "abcd5");
+    ASSERT_EQ(AxmlTextBufferAppend(&buffer, 5 * kAxmlTextBufferStep, "%s", "e"), 0);
+    EXPECT_EQ(buffer.capacity, 8 * kAxmlTextBufferStep);
+    EXPECT_EQ(buffer.used, 6u);
+    EXPECT_STREQ(buffer.data, "abcd5e");
 }
 
 TEST_F(AxmlTextBufferTest, PieceLongerThanItsMaximumIsNotKept)
@@ -152,14 +190,22 @@ TEST_F(AxmlTextBufferTest, PieceLongerThanItsMaximumIsNotKept)
     EXPECT_STREQ(buffer.data, "keep!");
 }
 
-TEST_F(AxmlTextBufferTest, MaximumThatCannotBeMetIsAReallocFailure)
+// A piece that could take the text past its limit is not kept, and nothing after it is.
+TEST_F(AxmlTextBufferTest, MaximumPastTheLimitFillsTheBuffer)
 {
-    StreamCapture err(stderr);
-    EXPECT_EQ(AxmlTextBufferAppend(&buffer, static_cast<size_t>(-1), "%s", "x"), -1);
-    EXPECT_EQ(AxmlTextBufferAppend(&buffer, static_cast<size_t>(-1) - kAxmlTextBufferStep * 2, "%s", "x"), -1);
-    EXPECT_EQ(err.Text(), "Error: realloc buffer.\nError: realloc buffer.\n");
-    EXPECT_EQ(buffer.used, 0u);
-    EXPECT_EQ(buffer.capacity, kAxmlTextBufferStep);
+    for (const size_t maximum : {static_cast<size_t>(-1), kAxmlTextLimit}) {
+        AxmlTextBuffer fresh{};
+        ASSERT_EQ(AxmlTextBufferInit(&fresh), 0);
+        ASSERT_EQ(AxmlTextBufferAppend(&fresh, 8, "%s", "keep"), 0);
+        StreamCapture err(stderr);
+        EXPECT_EQ(AxmlTextBufferAppend(&fresh, maximum, "%s", "x"), -1);
+        EXPECT_TRUE(fresh.full);
+        EXPECT_EQ(AxmlTextBufferAppend(&fresh, 8, "%s", "y"), -1);
+        EXPECT_EQ(err.Text(), "");
+        EXPECT_STREQ(fresh.data, "keep");
+        EXPECT_EQ(fresh.capacity, kAxmlTextBufferStep);
+        AxmlTextBufferFree(&fresh);
+    }
 }
 
 }  // namespace
