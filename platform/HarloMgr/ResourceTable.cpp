@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint16_t kTableChunk = 0x0002;
@@ -123,10 +125,13 @@ bool ResourceTable::ParseType(uint32_t packageId, ByteView type)
         isDefault = byte == 0;
     }
 
+    // Each entry needs its slot in the table: a count the chunk cannot hold is refused before
+    // anything is read or kept (a product of it could wrap).
     const size_t tableAt = headerSize;
+    const size_t width = (flags & kTypeFlagSparse) || !(flags & kTypeFlagOffset16) ? 4 : 2;
+    if (entryCount > 0x10000 || tableAt > type.Size() || entryCount > (type.Size() - tableAt) / width)
+        return false;
     if (flags & kTypeFlagSparse) {
-        if (!type.Has(tableAt, static_cast<size_t>(entryCount) * 4))
-            return false;
         for (uint32_t i = 0; i < entryCount; ++i) {
             uint16_t index = 0, quarter = 0;
             type.U16(tableAt + i * 4, index);
@@ -136,9 +141,6 @@ bool ResourceTable::ParseType(uint32_t packageId, ByteView type)
         }
         return true;
     }
-    const size_t width = (flags & kTypeFlagOffset16) ? 2 : 4;
-    if (entryCount > 0x10000 || !type.Has(tableAt, static_cast<size_t>(entryCount) * width))
-        return false;
     for (uint32_t i = 0; i < entryCount; ++i) {
         size_t offset = 0;
         if (width == 2) {
@@ -219,9 +221,12 @@ bool ResourceTable::LabelAt(uint32_t id, int depth, std::string& utf8) const
     return false;
 }
 
-void ResourceTable::Files(uint32_t id, int depth, uint16_t density, std::vector<FileVariant>& out) const
+void ResourceTable::Files(uint32_t id, int depth, uint16_t density, std::set<uint32_t>& seen,
+                          std::vector<FileVariant>& out) const
 {
-    if (depth > kMaxReferenceDepth)
+    // Each resource is followed once: configurations that all name the same ones would
+    // otherwise multiply at every level.
+    if (depth > kMaxReferenceDepth || !seen.insert(id).second)
         return;
     for (const ResValue& value : Values(id)) {
         // An alias in the default configuration takes the densities of what it names.
@@ -230,7 +235,7 @@ void ResourceTable::Files(uint32_t id, int depth, uint16_t density, std::vector<
         if (value.type == kTypeString && strings_.Get(value.data, path))
             out.push_back({path, own});
         else if (value.type == kTypeReference)
-            Files(value.data, depth + 1, own, out);
+            Files(value.data, depth + 1, own, seen, out);
     }
 }
 
@@ -238,22 +243,21 @@ bool ResourceTable::Icon(uint32_t id, const std::function<bool(const std::string
                          std::string& entry) const
 {
     std::vector<FileVariant> files;
-    Files(id, 0, kDensityDefault, files);
-    const FileVariant* best = nullptr;
+    std::set<uint32_t> seen;
+    Files(id, 0, kDensityDefault, seen, files);
+    // Best first (bitmaps before XML drawables, then the densest; file order among equals), so
+    // that the archive is asked about as few files as possible.
+    std::stable_sort(files.begin(), files.end(), [](const FileVariant& a, const FileVariant& b) {
+        const bool aBitmap = !EndsWithXml(a.path), bBitmap = !EndsWithXml(b.path);
+        if (aBitmap != bBitmap)
+            return aBitmap;
+        return DensityRank(a.density) > DensityRank(b.density);
+    });
     for (const FileVariant& file : files) {
-        if (!isEntry(file.path))
-            continue;
-        if (!best) {
-            best = &file;
-            continue;
+        if (isEntry(file.path)) {
+            entry = file.path;
+            return true;
         }
-        const bool bitmap = !EndsWithXml(file.path), bestBitmap = !EndsWithXml(best->path);
-        if ((bitmap && !bestBitmap) ||
-            (bitmap == bestBitmap && DensityRank(file.density) > DensityRank(best->density)))
-            best = &file;
     }
-    if (!best)
-        return false;
-    entry = best->path;
-    return true;
+    return false;
 }

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,8 @@ public:
     bool Label(uint32_t id, std::string& utf8) const;
 
     // The file of the densest variant among those that isEntry accepts, preferring bitmaps
-    // to XML drawables, following references.
+    // to XML drawables, following references (each resource once, at most
+    // kMaxReferenceDepth deep).
     bool Icon(uint32_t id, const std::function<bool(const std::string&)>& isEntry, std::string& entry) const;
 
 private:
@@ -53,7 +55,7 @@ private:
     bool ParseType(uint32_t packageId, ByteView type);
     void AddEntry(uint32_t id, ByteView type, size_t entriesStart, size_t offset, uint16_t density, bool isDefault);
     bool LabelAt(uint32_t id, int depth, std::string& utf8) const;
-    void Files(uint32_t id, int depth, uint16_t density, std::vector<FileVariant>& out) const;
+    void Files(uint32_t id, int depth, uint16_t density, std::set<uint32_t>& seen, std::vector<FileVariant>& out) const;
 
     ResStringPool strings_;
     std::map<uint32_t, std::vector<ResValue>> values_;

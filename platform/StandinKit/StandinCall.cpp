@@ -65,7 +65,8 @@ void StandinCall::FinishText(const std::string& result)
     std::string text = result;
     for (const std::string& note : notes_)
         text += " (" + note + ")";
-    if (!folder_.empty()) {
+    // Without the lock (its wait timed out) the log is left alone: another call is writing it.
+    if (!folder_.empty() && lock_.Held()) {
         try {
             AppendCallLog(folder_, CallLogLine(exportName_, args_, text));
         } catch (...) {

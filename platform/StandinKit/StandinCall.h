@@ -18,8 +18,9 @@
 // The call holds the state folder's StateLock from construction to destruction, so the
 // work of one call is never interleaved with another call on the same folder (other
 // threads, other processes); a call that waits releases it meanwhile through Lock().
-// Exactly one line is written to calls.log per call: by Finish, or by the destructor with
-// the result "?" when the call never finished. Nothing here throws out of an export: a
+// Exactly one line is written to calls.log per call that holds the lock: by Finish, or by the
+// destructor with the result "?" when the call never finished; a call whose wait for the lock
+// timed out fails without touching the folder. Nothing here throws out of an export: a
 // failure to log only loses the line.
 #pragma once
 

@@ -4,7 +4,6 @@
 
 #include <stdint.h>
 #include <stdio.h>
-#include <wctype.h>
 
 #include <vector>
 
@@ -27,12 +26,15 @@ std::wstring StateLock::MutexName(const std::wstring& folder)
     }
     while (!full.empty() && (full.back() == L'\\' || full.back() == L'/'))
         full.pop_back();
-    // FNV-1a over the upper-cased UTF-16 units: Windows paths ignore case.
+    // FNV-1a over the upper-cased UTF-16 units: Windows paths ignore case. The case mapping is
+    // Windows' own, not the C runtime's, whose result follows whatever locale the process set.
+    if (!full.empty())
+        CharUpperBuffW(&full[0], static_cast<DWORD>(full.size()));
     uint64_t hash = 1469598103934665603ull;
     for (wchar_t c : full) {
         if (c == L'/')
             c = L'\\';
-        hash = (hash ^ static_cast<unsigned short>(towupper(c))) * 1099511628211ull;
+        hash = (hash ^ static_cast<unsigned short>(c)) * 1099511628211ull;
     }
     wchar_t name[64];
     swprintf(name, 64, L"Local\\DovrelerStandin-%08lX%08lX", static_cast<unsigned long>(hash >> 32),

@@ -145,6 +145,58 @@ TEST(ResourceTable, ManifestReferenceTexts)
     EXPECT_FALSE(ParseAppReference("@7F0B00GZ", id));
 }
 
+std::string Le16(uint16_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
+std::string Le32(uint32_t v) { return Le16(static_cast<uint16_t>(v & 0xFFFF)) + Le16(static_cast<uint16_t>(v >> 16)); }
+
+// A 100-byte table whose one sparse type chunk claims 0x40000001 entries: four bytes of
+// offsets for each would wrap to 4 bytes in all.
+std::string SparseTableWithAHugeCount()
+{
+    std::string type = Le16(0x0201) + Le16(24) + Le32(48) + std::string{1, 1} + Le16(0) + Le32(0x40000001) + Le32(32) +
+                       Le32(4);                                     // config: its size alone
+    type += Le16(0) + Le16(0) + Le32(0);                            // entry 0 at offset 0, padding
+    type += Le16(8) + Le16(0) + Le32(0) + Le16(8) + std::string{0, 3} + Le32(0);  // a string value
+    const std::string package = Le16(0x0200) + Le16(12) + Le32(static_cast<uint32_t>(12 + type.size())) + Le32(0x7F);
+    const std::string pool = Le16(0x0001) + Le16(28) + Le32(28) + Le32(0) + Le32(0) + Le32(0x100) + Le32(0) + Le32(0);
+    const std::string body = pool + package + type;
+    return Le16(0x0002) + Le16(12) + Le32(static_cast<uint32_t>(12 + body.size())) + Le32(1) + body;
+}
+
+TEST(ResourceTable, CountsTheChunkCannotHoldAreRefusedBeforeAnythingIsKept)
+{
+    const std::string bytes = SparseTableWithAHugeCount();
+    ASSERT_EQ(bytes.size(), 100u);
+    ResourceTable table;
+    EXPECT_FALSE(table.Parse(View(bytes)));
+    EXPECT_TRUE(table.Values(0x7F010000).empty());
+}
+
+// Nine levels of resources, each in twelve configurations that all name the next level: each
+// resource is followed once, not once per path to it (12^9 paths).
+TEST(ResourceTable, ReferencesFanningOutAtEveryLevelResolveOnce)
+{
+    constexpr int kLevels = 9;
+    constexpr uint16_t kConfigs = 12;
+    ArscBuilder arsc;
+    uint32_t next = 0;
+    for (int level = kLevels - 1; level >= 0; --level) {
+        for (uint16_t c = 0; c < kConfigs; ++c) {
+            const ArscConfig config{static_cast<uint16_t>(120 + 40 * c), "", static_cast<uint16_t>(c + 1)};
+            if (level == kLevels - 1)
+                arsc.String("mipmap", static_cast<uint16_t>(level), config, "res/m" + std::to_string(c) + ".png");
+            else
+                arsc.Reference("mipmap", static_cast<uint16_t>(level), config, next);
+        }
+        next = arsc.Id("mipmap", static_cast<uint16_t>(level));
+    }
+    const std::string bytes = arsc.Build();
+    ResourceTable table;
+    ASSERT_TRUE(table.Parse(View(bytes)));
+    std::string icon;
+    ASSERT_TRUE(table.Icon(next, AnyEntry, icon));
+    EXPECT_EQ(icon, "res/m11.png");
+}
+
 // Every cut of a valid table, and every single byte set to 0xFF, parses or fails without
 // reading outside the bytes: they end at a page that faults when touched.
 TEST(ResourceTable, DamagedTablesNeverReadOutside)

@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <locale.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -226,6 +228,63 @@ TEST(StateLock, NameIgnoresCaseSlashesAndTrailingSeparators)
     EXPECT_EQ(StateLock::MutexName(L"C:\\State\\Quenby"), StateLock::MutexName(L"c:/state/quenby\\"));
     EXPECT_NE(StateLock::MutexName(L"C:\\State\\Quenby"), StateLock::MutexName(L"C:\\State\\Harlo"));
     EXPECT_EQ(StateLock::MutexName(L"C:\\x").rfind(L"Local\\DovrelerStandin-", 0), 0u);
+}
+
+// The name is the same whatever locale the C runtime was given (the main program switches it
+// while it runs), and case is ignored beyond ASCII too.
+TEST(StateLock, NameDoesNotFollowTheRuntimesLocale)
+{
+    const std::wstring lower = L"C:\\\u0441\u043e\u0441\u0442\u043e\u044f\u043d\u0438\u0435\\\u00e9t\u00e9";
+    const std::wstring upper = L"C:\\\u0421\u041e\u0421\u0422\u041e\u042f\u041d\u0418\u0415\\\u00c9T\u00c9";
+    std::vector<std::wstring> names;
+    for (const char* locale : {"C", "", "Russian_Russia.1251", "C"}) {
+        setlocale(LC_ALL, locale);
+        names.push_back(StateLock::MutexName(lower));
+        names.push_back(StateLock::MutexName(upper));
+    }
+    setlocale(LC_ALL, "C");
+    for (const std::wstring& name : names)
+        EXPECT_EQ(name, names[0]);
+}
+
+// A call whose wait for the lock timed out leaves the folder alone: no script item taken, no
+// log line written while another holds the lock.
+TEST(StateLock, CallThatCannotGetTheLockTouchesNothing)
+{
+    StandinStateRoot root("kit_timeout");
+    root.WriteScript("kit", "[results]\nA=5\n");
+    const std::wstring folder = Wide(root.Folder("kit"));
+    ScopedHandle held(CreateMutexW(nullptr, FALSE, StateLock::MutexName(folder).c_str()));
+    ASSERT_TRUE(held);
+    HANDLE taken = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread holder([&] {
+        WaitForSingleObject(held.Get(), INFINITE);
+        SetEvent(taken);
+        WaitForSingleObject(release, INFINITE);
+        ReleaseMutex(held.Get());
+    });
+    WaitForSingleObject(taken, INFINITE);
+    {
+        StandinCall call(L"kit", "A");
+        EXPECT_FALSE(call.Ready());
+        int value = 0;
+        EXPECT_FALSE(call.ScriptedInt(value));
+        call.Finish(-1);
+    }
+    SetEvent(release);
+    holder.join();
+    CloseHandle(taken);
+    CloseHandle(release);
+    EXPECT_TRUE(root.Calls("kit").empty());
+    {
+        StandinCall call(L"kit", "A");
+        int value = 0;
+        ASSERT_TRUE(call.ScriptedInt(value));
+        EXPECT_EQ(value, 5);
+        call.Finish(value);
+    }
+    EXPECT_EQ(root.Calls("kit").size(), 1u);
 }
 
 // Every scripted item is taken exactly once although many callers take them at once.
