@@ -11,7 +11,15 @@ rc=0
 for exe in "$build"/bin/bench_*.exe; do
     [ -e "$exe" ] || { echo "no benchmarks built"; break; }
     name=$(basename "$exe" .exe); name=${name#bench_}
-    [ $# -eq 0 ] || [[ " $* " == *" $name "* ]] || continue
+    # An argument names a benchmark, or a group of them by the part before "_" (parsers:
+    # parsers_toolkit, parsers_ui, ...).
+    if [ $# -gt 0 ]; then
+        wanted=false
+        for arg in "$@"; do
+            [[ $name == "$arg" || $name == "$arg"_* ]] && wanted=true
+        done
+        $wanted || continue
+    fi
     echo "== $name"
     if [ -f "$src/bench/$name.sh" ]; then
         bash "$src/bench/$name.sh" "$exe" "$build" || rc=1
