@@ -1,0 +1,26 @@
+// AdPageRegistry: every page that shows recommendations, in the order the pages were made,
+// as {today row, advert list}. Appended on the UI thread before the list fetch starts and
+// never changed afterwards; it owns nothing it points to. Each record carries its list's
+// liveness flag, so a worker checks (on the UI thread) that the page still exists.
+#pragma once
+
+#include <UiLib/UiLib.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class CAdvertiseListUI;
+
+struct AdPageRecord {
+    UiLib::CControlUI* todayRow = nullptr;
+    CAdvertiseListUI* list = nullptr;
+    std::shared_ptr<const std::atomic<bool>> alive;  // the list's; empty without a list
+
+    // A complete record whose page has not been destroyed (call on the UI thread).
+    bool Usable() const { return todayRow != nullptr && list != nullptr && alive && alive->load(); }
+};
+
+AdPageRecord MakeAdPageRecord(UiLib::CControlUI* todayRow, CAdvertiseListUI* list);
+void AppendAdPage(const AdPageRecord& record);
+std::vector<AdPageRecord> AdPages();
