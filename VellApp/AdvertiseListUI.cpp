@@ -48,7 +48,7 @@ std::string StoredText(LPCTSTR text)
 
 }  // namespace
 
-CAdvertiseListUI::CAdvertiseListUI() : alive_(std::make_shared<std::atomic<bool>>(true))
+CAdvertiseListUI::CAdvertiseListUI()
 {
     rowTemplate_.GetMarkup()->LoadFromFile(kRowTemplate, UiLib::XMLFILE_ENCODING_UTF8);
 
@@ -84,7 +84,7 @@ CAdvertiseListUI::CAdvertiseListUI() : alive_(std::make_shared<std::atomic<bool>
 
 CAdvertiseListUI::~CAdvertiseListUI()
 {
-    alive_->store(false);
+    alive_.reset();
     db_.CloseDatabase();
 }
 

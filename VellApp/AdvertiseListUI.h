@@ -4,15 +4,14 @@
 // list caches rows in table AdvertiseItem of VellApp.db (its own connection) and keeps the
 // folder of the downloaded advert icons and of the list cache files.
 //
-// UI thread only. Workers that fill the list hold its liveness flag (Alive()), which turns
-// false when the list is destroyed, and touch it only on the UI thread while that is true.
+// UI thread only. Workers that fill the list hold its liveness token (Alive()), which expires
+// when the list is destroyed, and touch the list only on the UI thread while it has not.
 #pragma once
 
 #include "CppSQLite3.h"
 
 #include <UiLib/UiLib.h>
 
-#include <atomic>
 #include <memory>
 
 using UiLib::CControlUI;
@@ -42,14 +41,14 @@ public:
     void ClearAdvertiseItems();
 
     LPCTSTR IconCacheFolder() const { return iconFolder_; }
-    std::shared_ptr<const std::atomic<bool>> Alive() const { return alive_; }
+    std::weak_ptr<void> Alive() const { return alive_; }
 
 private:
     UiLib::CDialogBuilder rowTemplate_;
     CAdvertiseItemBuilderCallback rowCallback_;
     wchar_t iconFolder_[MAX_PATH] = L"";
     CppSQLite3DB db_;
-    std::shared_ptr<std::atomic<bool>> alive_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 // Copies the icon of each row of source into the row of the same index of destination.

@@ -1,6 +1,7 @@
 #include "ListsTestSupport.h"
 
 #include "AdvertiseRow.h"
+#include "UiDispatcher.h"
 
 #include <process.h>
 
@@ -15,17 +16,6 @@ std::wstring GetEnv(const wchar_t* name)
     wchar_t value[1024] = L"";
     GetEnvironmentVariableW(name, value, 1024);
     return value;
-}
-
-constexpr UINT kRunClosure = WM_APP + 1;
-
-LRESULT CALLBACK UiThreadProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    if (msg == kRunClosure) {
-        (*reinterpret_cast<const std::function<void()>*>(lParam))();
-        return 1;
-    }
-    return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
 const wchar_t kPageSkin[] =
@@ -83,34 +73,15 @@ void TestPages::RemovePage(size_t i)
     page = TestPage();
 }
 
-TestUiThread::TestUiThread()
-{
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = UiThreadProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"ListsTestUiThread";
-    RegisterClassW(&wc);
-    hwnd_ = CreateWindowW(L"ListsTestUiThread", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-}
-
-TestUiThread::~TestUiThread() { DestroyWindow(hwnd_); }
-
-UiCall TestUiThread::Call() const
-{
-    HWND hwnd = hwnd_;
-    return [hwnd](const std::function<void()>& f) {
-        return SendMessageW(hwnd, kRunClosure, 0, reinterpret_cast<LPARAM>(&f)) == 1;
-    };
-}
-
 int RunFetch(const TestPage& own, const std::vector<AdPageRecord>& pages, DWORD ms,
              const std::function<void()>& whileRunning)
 {
-    TestUiThread ui;
+    CUiDispatcher ui;
+    ui.Start();
     FetchListsTask task;
     task.page = own.Record();
     task.iconFolder = own.list->IconCacheFolder();
-    task.ui = ui.Call();
+    task.ui = [&ui](const std::function<void()>& f) { return ui.Send(f); };
     std::atomic<bool> done{false};
     int result = -2;
     std::thread fetch([&] {

@@ -61,20 +61,9 @@ private:
     std::vector<TestPage> pages_;
 };
 
-// The UI thread's side of the fetch: a message-only window on the test's thread runs each
-// closure a worker sends; the test pumps messages while it waits.
-class TestUiThread {
-public:
-    TestUiThread();
-    ~TestUiThread();
-    UiCall Call() const;
-
-private:
-    HWND hwnd_ = nullptr;
-};
-
-// Runs FetchLists on a thread of its own against pages and pumps until it ends (at most ms);
-// its result, or -2 when it did not end in time.
+// Runs FetchLists on a thread of its own against pages, its closures sent to a dispatcher on
+// the test's thread, and pumps until it ends (at most ms); its result, or -2 when it did not
+// end in time.
 int RunFetch(const TestPage& own, const std::vector<AdPageRecord>& pages, DWORD ms = 30000,
              const std::function<void()>& whileRunning = nullptr);
 
