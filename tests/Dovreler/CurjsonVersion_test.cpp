@@ -90,4 +90,14 @@ TEST(CurjsonPathTest, IsInTheProgramsAutoupdateFolder)
     EXPECT_EQ(CurjsonPath(), GetExeDirW() + L"\\autoupdate\\curjson");
 }
 
+// The program folder the build makes: the settings folder is there, and the version dialog
+// reads this build's version from its record.
+TEST(CurjsonPathTest, TheBuildLaysThisVersionAndTheDataFolderIntoTheProgramFolder)
+{
+    EXPECT_TRUE(DirExists(ProgramFolder() + "\\data"));
+    EXPECT_EQ(ReadCurjsonVersion(CurjsonPath()), DOVRELER_VERSION);
+    const std::string record = ReadFileBytes(ProgramFolder() + "\\autoupdate\\curjson");
+    EXPECT_NE(record.find("\"versionName\":\"" DOVRELER_VERSION "\",\"description\":"), std::string::npos) << record;
+}
+
 }  // namespace
