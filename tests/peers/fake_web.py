@@ -13,7 +13,11 @@ seconds, and after --max-seconds in any case.
 
 With --site, the folder is the default content: a GET or HEAD that no route answers gets the
 folder's file of that path ("/" and folders give their index.html), in which "{base}" stands for
-http://host:port in .html, .json and .txt files. scripts/run.sh starts the service this way with
+http://host:port in .html, .json and .txt files. A path without a file of its own is answered by
+"<path>.json" beside it: for a path ending in ".apk" that file describes an APK, which is built
+(sample_apk.py), else it is the JSON answer itself (so "/pc/getRectGame" is pc/getRectGame.json).
+A file "<file>.answer" beside a path's file holds further answer fields (delay_ms, rate_bps,
+status, ...), for slow or failing files. scripts/run.sh starts the service this way with
 tests/peers/sample-site, so that the program shows its pages without any outside service.
 The site's own routes lie in its _routes folder: each *.json file there (read in name order) is a
 list of routes like those of the control API; they answer after the scripted routes and before
@@ -75,6 +79,7 @@ import urllib.parse
 
 sys.dont_write_bytecode = True  # started by path from the source tree: leave no __pycache__ there
 from peer_common import ControlReplies, PeerState, detach_from_starter, wait_for_stop, write_ready  # noqa: E402
+import sample_apk  # noqa: E402
 
 CONTROL = "/_fake/"
 CHUNK = 64 * 1024
@@ -168,16 +173,46 @@ class State(PeerState):
         file = os.path.join(self.site, *parts)
         if os.path.isdir(file):
             file = os.path.join(file, "index.html")
+        answer = self.site_options(file)
         if not os.path.isfile(file):
-            return None
+            described = file + ".json"
+            if not os.path.isfile(described):
+                return None
+            if file.lower().endswith(".apk"):
+                answer.update(self.site_apk(described))
+            else:
+                answer.update({"content_type": SITE_TYPES[".json"], "body": self.site_text(described)})
+            return answer
         ext = os.path.splitext(file)[1].lower()
-        answer = {"content_type": SITE_TYPES.get(ext, "application/octet-stream")}
+        answer.setdefault("content_type", SITE_TYPES.get(ext, "application/octet-stream"))
         if ext in SITE_TEXT:
-            with open(file, "rb") as f:
-                answer["body"] = f.read().replace(b"{base}", self.base.encode("ascii")).decode("latin-1")
+            answer["body"] = self.site_text(file)
         else:
             answer["file"] = file
         return answer
+
+    def site_text(self, file):
+        with open(file, "rb") as f:
+            return f.read().replace(b"{base}", self.base.encode("ascii")).decode("latin-1")
+
+    def site_options(self, file):
+        """The answer fields of "<file>.answer" (delay_ms, rate_bps, status, ...), if there is one."""
+        try:
+            with open(file + ".answer", "rb") as f:
+                options = json.loads(f.read().decode("utf-8"))
+        except (OSError, ValueError):
+            return {}
+        return {k: v for k, v in options.items() if k not in ("file", "body")} if isinstance(options, dict) else {}
+
+    def site_apk(self, described):
+        """An APK built from its description: {"package", "label", "versionCode", "icon_file"}."""
+        with open(described, "rb") as f:
+            facts = json.loads(f.read().decode("utf-8"))
+        icon = b""
+        if "icon_file" in facts:
+            with open(os.path.join(os.path.dirname(described), facts["icon_file"]), "rb") as f:
+                icon = f.read()
+        return {"content_type": SITE_TYPES[".apk"], "body": sample_apk.build(facts, icon).decode("latin-1")}
 
     def record(self, entry):
         with self.lock:

@@ -2,12 +2,14 @@
 """Checks the fake web service itself, natively, as the Windows tests will use it."""
 
 import http.client
+import io
 import json
 import os
 import socket
 import tempfile
 import time
 import unittest
+import zipfile
 
 from peer_starter import StartedPeer
 
@@ -187,6 +189,14 @@ class SiteTest(unittest.TestCase):
             f.write("<a href='{base}/game.html'>游戏</a>".encode("utf-8"))
         with open(os.path.join(self.site, "pc", "updateApp"), "wb") as f:
             f.write(b'{"version":"30"}')
+        with open(os.path.join(self.site, "pc", "getRectGame.json"), "wb") as f:
+            f.write(b'{"largeIcon":"{base}/i.png"}')
+        with open(os.path.join(self.site, "game.apk.json"), "wb") as f:
+            f.write(json.dumps({"package": "com.example.game", "label": "星际", "icon_file": "i.png"}).encode("utf-8"))
+        with open(os.path.join(self.site, "i.png"), "wb") as f:
+            f.write(b"png bytes")
+        with open(os.path.join(self.site, "i.png.answer"), "wb") as f:
+            f.write(b'{"status": 503, "delay_ms": 300}')
         with open(os.path.join(self.tmp.name, "secret.txt"), "wb") as f:
             f.write(b"outside")
         self.peer = Peer(self.tmp.name, extra=("--site", self.site))
@@ -204,6 +214,27 @@ class SiteTest(unittest.TestCase):
 
     def test_files_answer_also_the_whole_path_encoded_form(self):
         self.assertEqual(self.peer.request("GET", "/pc%2FupdateApp")[1], b'{"version":"30"}')
+
+    def test_a_path_without_a_file_is_answered_by_its_json(self):
+        r, d = self.peer.request("GET", "/pc/getRectGame")
+        self.assertEqual(r.status, 200)
+        self.assertEqual(json.loads(d), {"largeIcon": self.base + "/i.png"})
+
+    def test_an_apk_is_built_from_its_description(self):
+        r, d = self.peer.request("GET", "/game.apk")
+        self.assertEqual(r.status, 200)
+        with zipfile.ZipFile(io.BytesIO(d)) as z:
+            manifest = z.read("AndroidManifest.xml")
+            self.assertEqual(manifest[:4], b"\x03\x00\x08\x00")
+            self.assertIn("com.example.game".encode("utf-16-le"), manifest)
+            self.assertIn("星际".encode("utf-16-le"), manifest)
+            self.assertEqual(z.read("res/drawable/icon.png"), b"png bytes")
+
+    def test_answer_files_make_a_file_slow_or_failing(self):
+        start = time.monotonic()
+        r, _ = self.peer.request("GET", "/i.png")
+        self.assertEqual(r.status, 503)
+        self.assertGreaterEqual(time.monotonic() - start, 0.3)
 
     def test_routes_win_over_the_site(self):
         self.peer.route({"path": "/pc/updateApp", "answers": [{"body": "scripted"}]})
