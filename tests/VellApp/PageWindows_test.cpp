@@ -251,6 +251,12 @@ TEST_F(PageWindowTest, TheMenuStaysWithoutTheFocusAndClosesOnEscape)
     EXPECT_TRUE(PumpUntil([&] { return !IsWindow(menuWindow); })) << "the first menu went";
 
     menuWindow = FindWindowW(L"UiLibMenuWnd", nullptr);
+    // Keys on an element run no command: Enter on the focused item does nothing here.
+    PostMessageW(menuWindow, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageW(menuWindow, WM_KEYDOWN, VK_RETURN, 0);
+    PumpFor(300);
+    EXPECT_TRUE(IsWindow(menuWindow));
+    EXPECT_EQ(first->GetState(), kDownloaded);
     PostMessageW(menuWindow, WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_TRUE(PumpUntil([&] { return !IsWindow(menuWindow); }));
     EXPECT_EQ(host->Tiles()->OpenMenu(), nullptr);
