@@ -65,4 +65,10 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 status=0
 "${display[@]}" wine "$exe" >"$run/wine.log" 2>&1 3>&- || status=$?
-echo "[run] Dovreler.exe ended (exit code $status); the web service stops"
+# Dovreler.exe ends a normal run with 1 (also when it only showed the window already running).
+if [ "$status" -eq 1 ]; then
+    echo "[run] Dovreler.exe closed; the web service stops"
+    exit 0
+fi
+echo "[run] Dovreler.exe ended with exit code $status, not as a normal close (Wine's output: $run/wine.log)"
+exit "$status"
