@@ -17,6 +17,10 @@ namespace {
 
 const char kAccepted[] = "{\"no\":\"1\",\"msg\":\"\"}";
 const char kRefused[] = "{\"no\":\"0\",\"msg\":\"\"}";
+// An accepted answer with a member nested deeper than the JSON reader goes: no answer.
+const std::string kNestedText =
+    "{\"no\":\"1\",\"msg\":\"\",\"x\":" + std::string(1000, '[') + std::string(1000, ']') + "}";
+const char* const kNested = kNestedText.c_str();
 
 CPaintManagerUI* DialogManager(const wchar_t* className)
 {
@@ -153,7 +157,8 @@ TEST_P(AutoLoginAtStart, LogsInOnlyWhenTheServiceAcceptsTheStoredPassword)
 
 INSTANTIATE_TEST_SUITE_P(Answers, AutoLoginAtStart,
                          ::testing::Values(AutoLoginCase{"accepted", kAccepted, true},
-                                           AutoLoginCase{"refused", kRefused, false}));
+                                           AutoLoginCase{"refused", kRefused, false},
+                                           AutoLoginCase{"nested_1000_deep", kNested, false}));
 
 TEST_F(MainWindowDialogsTest, MenuBossSetsANewBossKeyThatHidesTheWindow)
 {
