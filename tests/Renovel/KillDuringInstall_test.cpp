@@ -68,16 +68,6 @@ int JournalLines(const std::string& path)
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
-void EndEveryMainProgram()
-{
-    for (DWORD id : ProcessesNamed(L"Dovreler.exe")) {
-        HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
-        TerminateProcess(process, 0);
-        WaitForSingleObject(process, 5000);
-        CloseHandle(process);
-    }
-}
-
 class KillDuringInstall : public ::testing::Test {
 protected:
     KillDuringInstall()
@@ -89,7 +79,7 @@ protected:
             throw std::runtime_error("cannot lay out the released program folder");
         BuildPackage();
     }
-    ~KillDuringInstall() override { EndEveryMainProgram(); }
+    ~KillDuringInstall() override { EndUpdaterAndMainProgram(); }
 
     std::string Path() const { return dir_.Path() + "\\Dovreler app"; }
     std::string File(const std::string& relative) const { return Path() + "\\" + relative; }
@@ -140,6 +130,19 @@ protected:
         }
         const std::string version = ReadCurjsonVersion(WideFromAnsi(File("autoupdate\\curjson")));
         EXPECT_TRUE(version == "1.2.0" || version == "2.0.0") << when << ": " << version;
+    }
+
+    // Puts the old release back after an install that completed before its kill.
+    void RestoreOldVersion()
+    {
+        EndProcessesNamed(L"Dovreler.exe");
+        for (const auto& [name, data] : newFiles_) {
+            if (oldFiles_.count(name) == 0)
+                DeleteFileA(File(name).c_str());
+        }
+        for (const auto& [name, data] : oldFiles_)
+            WriteFileBytes(File(name), data);
+        StartProgram(false, "restored");
     }
 
     // Dovreler.exe from the program folder with its window; its own updater has ended.
@@ -194,24 +197,29 @@ TEST_F(KillDuringInstall, EveryKillLeavesOneWholeVersionAndTheNextUpdateComplete
         const std::string when = std::string(point.swapping ? "swapping " : "unpacking ") + std::to_string(point.count);
         Child& copy = StartCopy();
         ASSERT_NE(WaitForProcessWindow(L"Updater", copy.Id(), 30000), nullptr) << when;
-        WaitUntil(
-            [&] {
-                if (!copy.Running())
-                    return true;
-                return point.swapping ? JournalLines(journal) >= point.count : CountFiles(stage) >= point.count;
-            },
-            30000);
+        // A tight watch: the swaps are renames and go quickly.
+        const DWORD start = GetTickCount();
+        while (copy.Running() && GetTickCount() - start < 30000 &&
+               (point.swapping ? JournalLines(journal) : CountFiles(stage)) < point.count)
+            Sleep(point.swapping ? 0 : 5);
         copy.Kill();
+        printf("killed while %s: %d files unpacked, %d swaps journalled\n", when.c_str(), CountFiles(stage),
+               JournalLines(journal));
+        // Killed after its last swap, the install was complete: the new version stands.
+        const bool complete = !FileExists(journal) && !DirExists(stage) &&
+                              ReadCurjsonVersion(WideFromAnsi(File("autoupdate\\curjson"))) == "2.0.0";
         ExpectWholeVersions("after a kill " + when);
         StartProgram(false, when);
         ExpectWholeVersions("after the start " + when);
-        EXPECT_EQ(ReadCurjsonVersion(WideFromAnsi(File("autoupdate\\curjson"))), "1.2.0") << when;
+        EXPECT_EQ(ReadCurjsonVersion(WideFromAnsi(File("autoupdate\\curjson"))), complete ? "2.0.0" : "1.2.0") << when;
+        if (complete)
+            RestoreOldVersion();
         EXPECT_FALSE(FileExists(journal)) << when;
         EXPECT_FALSE(DirExists(stage)) << when;
     }
 
     // The next update, started by the program as always, completes.
-    EndEveryMainProgram();
+    EndProcessesNamed(L"Dovreler.exe");
     StartProgram(true, "the last update");
     HWND window = WaitForProcessWindow(L"Updater", 0, 30000);
     ASSERT_NE(window, nullptr);

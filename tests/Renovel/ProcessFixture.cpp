@@ -118,6 +118,18 @@ std::vector<DWORD> ProcessesNamed(const wchar_t* name)
     return found;
 }
 
+void EndProcessesNamed(const wchar_t* name)
+{
+    for (DWORD id : ProcessesNamed(name)) {
+        HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
+        if (!process)
+            continue;
+        TerminateProcess(process, 0);
+        WaitForSingleObject(process, 5000);
+        CloseHandle(process);
+    }
+}
+
 std::string SignedHelper(const std::string& name)
 {
     return ProgramFolder() + "\\renovel-tests\\" + name;
@@ -134,6 +146,17 @@ UpdaterProcessFixture::UpdaterProcessFixture(const char* tag)
         throw std::runtime_error("cannot copy the stand-in main program");
     CreateDirectoryA(state_.Folder("harlo").c_str(), nullptr);
     WriteFileBytes(state_.File("harlo", "pc.ini"), "[pc]\nmac=00-1A-2B-3C-4D-5E\nos=Windows 7 SP1\n");
+}
+
+UpdaterProcessFixture::~UpdaterProcessFixture()
+{
+    EndStarted();
+}
+
+void UpdaterProcessFixture::EndStarted()
+{
+    children.clear();
+    EndUpdaterAndMainProgram();
 }
 
 int UpdaterProcessFixture::ReturnMessages() const

@@ -55,10 +55,19 @@ void ClickAt(HWND window, int x, int y);
 void SaveWindowShot(HWND window, const std::string& name);
 // The processes whose module base name this is.
 std::vector<DWORD> ProcessesNamed(const wchar_t* name);
+// Terminates them and waits for their end.
+void EndProcessesNamed(const wchar_t* name);
+// Every updater and main program the programs of a test started themselves.
+inline void EndUpdaterAndMainProgram()
+{
+    EndProcessesNamed(L"Renovel.exe");
+    EndProcessesNamed(L"Dovreler.exe");
+}
 
 class UpdaterProcessFixture {
 public:
     explicit UpdaterProcessFixture(const char* tag);
+    ~UpdaterProcessFixture();  // also ends what the updater started (its copy, the main program)
 
     UpdateFolder& Folder() { return folder_; }
     FakeWebService& Web() { return web_; }
@@ -81,6 +90,8 @@ public:
     std::vector<std::unique_ptr<Child>> children;
 
 private:
+    void EndStarted();
+
     UpdateFolder folder_;
     FakeWebService web_;
     ScopedEnvironment address_;

@@ -31,16 +31,6 @@ void SaveScreenShot(const std::string& name)
     SavePng(WideFromAnsi(ProgramFolder() + "\\..\\" + name + ".png"), screen.right, screen.bottom, CaptureScreen(screen));
 }
 
-void EndEveryMainProgram()
-{
-    for (DWORD id : ProcessesNamed(L"Dovreler.exe")) {
-        HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
-        TerminateProcess(process, 0);
-        WaitForSingleObject(process, 5000);
-        CloseHandle(process);
-    }
-}
-
 class RoundTrip : public ::testing::Test {
 protected:
     RoundTrip()
@@ -51,7 +41,7 @@ protected:
         if (!CopyTree(Release("1.2.0") + "\\Dovreler", Path()))
             throw std::runtime_error("cannot lay out the released program folder");
     }
-    ~RoundTrip() override { EndEveryMainProgram(); }
+    ~RoundTrip() override { EndUpdaterAndMainProgram(); }
 
     static bool CopyTree(const std::string& from, const std::string& to)
     {
