@@ -21,6 +21,26 @@ constexpr DWORD kAfterConnectPauseMs = 10;
 constexpr DWORD kShutdownGraceMs = 1000;
 constexpr size_t kLogTextChars = 260;
 constexpr char kConnectFailed[] = "Connect_Mob_Serv___Fail";
+// adb accepts the forwarded connection at once; a connect that hangs (a port held by something
+// that never answers) gives up after this long, checking for a stop every slice.
+constexpr DWORD kConnectTimeoutMs = 5000;
+constexpr DWORD kConnectSliceMs = 50;
+constexpr wchar_t kDeferWindowClass[] = L"DovrelerPhoneLinkRequests";
+constexpr UINT kDeferredStop = WM_APP + 1;
+constexpr UINT kDeferredStart = WM_APP + 2;
+
+// Commands sent while the latest started link has not yet published its socket; sent by the
+// first receive thread that does.
+std::mutex pendingLock;
+std::string pendingCommands;
+bool awaitingSocket = false;
+
+void ExpectSocket(bool expect)
+{
+    std::lock_guard<std::mutex> guard(pendingLock);
+    awaitingSocket = expect;
+    pendingCommands.clear();
+}
 constexpr char kBackupMarker[] = "backup_";
 
 DWORD TimeLeft(DWORD startTick, DWORD timeoutMs)
@@ -59,6 +79,37 @@ bool WaitHandlingSentMessages(const std::vector<HANDLE>& handles, DWORD timeoutM
     return true;
 }
 
+// A connect that ends within kConnectTimeoutMs or as soon as stop is signalled; the socket is
+// blocking again afterwards.
+bool ConnectBounded(SOCKET s, const sockaddr_in& target, HANDLE stop, bool* stopped)
+{
+    u_long nonBlocking = 1;
+    if (ioctlsocket(s, FIONBIO, &nonBlocking) != 0)
+        return false;
+    bool connected = connect(s, reinterpret_cast<const sockaddr*>(&target), sizeof target) == 0;
+    if (!connected && WSAGetLastError() == WSAEWOULDBLOCK) {
+        const DWORD start = GetTickCount();
+        while (!connected && GetTickCount() - start < kConnectTimeoutMs) {
+            if (WaitForSingleObject(stop, 0) == WAIT_OBJECT_0) {
+                *stopped = true;
+                return false;
+            }
+            fd_set writable, failed;
+            FD_ZERO(&writable);
+            FD_ZERO(&failed);
+            FD_SET(s, &writable);
+            FD_SET(s, &failed);
+            timeval slice = {0, static_cast<long>(kConnectSliceMs * 1000)};
+            const int ready = select(0, nullptr, &writable, &failed, &slice);
+            if (ready == SOCKET_ERROR || FD_ISSET(s, &failed))
+                return false;
+            connected = FD_ISSET(s, &writable) != 0;
+        }
+    }
+    u_long blocking = 0;
+    return connected && ioctlsocket(s, FIONBIO, &blocking) == 0;
+}
+
 }  // namespace
 
 void SendToMobserv(const char* command)
@@ -69,40 +120,100 @@ void SendToMobserv(const char* command)
     text.resize(std::min(text.size(), kLogTextChars - 1));
     CLog::Instance();
     CLog::AgentLog(L"%s", text.c_str());  // the command is data, never part of the format
-    send(CurrentPhoneSocket.load(), bytes, static_cast<int>(strlen(bytes)), 0);
+    std::lock_guard<std::mutex> guard(pendingLock);
+    const SOCKET current = CurrentPhoneSocket.load();
+    if (current == INVALID_SOCKET && awaitingSocket)
+        pendingCommands += bytes;
+    else
+        send(current, bytes, static_cast<int>(strlen(bytes)), 0);
 }
 
 CClient::CClient()
 {
     WSADATA data;
     winsock_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = DeferWindowProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = kDeferWindowClass;
+    RegisterClassW(&windowClass);  // fails harmlessly when a client registered it before
+    deferWindow_ = CreateWindowExW(0, kDeferWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                   GetModuleHandleW(nullptr), nullptr);
+    if (deferWindow_)
+        SetWindowLongPtrW(deferWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
 CClient::~CClient()
 {
-    StopClient();
+    if (deferWindow_)
+        DestroyWindow(deferWindow_);  // drops the requests still posted
+    deferWindow_ = nullptr;
+    StopNow();
     if (winsock_)
         WSACleanup();
 }
 
+LRESULT CALLBACK CClient::DeferWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* client = reinterpret_cast<CClient*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (client && message == kDeferredStop) {
+        client->StopClient();
+        return 0;
+    }
+    if (client && message == kDeferredStart) {
+        const StartRequest request = client->deferredStart_;
+        client->StartClient(request.owner, request.address.c_str(), request.port, request.connectionCount);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+bool CClient::MustDefer() const
+{
+    return waitDepth_ > 0 || (delivering_.load() > 0 && InSendMessage());
+}
+
+void CClient::Defer(UINT request)
+{
+    CLog::Instance();
+    CLog::AgentLog(request == kDeferredStop ? L"CClient::StopClient___deferred" : L"CClient::StartClient___deferred");
+    if (deferWindow_)
+        PostMessageW(deferWindow_, request, 0, 0);
+}
+
 bool CClient::StartClient(HWND owner, const wchar_t* address, int port, int connectionCount)
 {
-    StopClient();
     if (!address || connectionCount < 1)
         return false;
+    StartRequest request{owner, address, port, connectionCount};
+    if (MustDefer()) {
+        if (!deferWindow_)
+            return false;
+        deferredStart_ = request;
+        Defer(kDeferredStart);
+        return true;
+    }
+    return StartNow(request);
+}
+
+bool CClient::StartNow(const StartRequest& request)
+{
+    StopNow();
     std::lock_guard<std::mutex> guard(lock_);
     if (stopEvent_)
         return false;  // a stop of this client further up the stack has not finished
-    owner_ = owner;
-    serverAddress_ = address;
-    port_ = port;
-    connectionCount_ = connectionCount;
+    owner_ = request.owner;
+    serverAddress_ = request.address;
+    port_ = request.port;
+    connectionCount_ = request.connectionCount;
     stopEvent_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!stopEvent_)
         return false;
     auto block = std::make_unique<CClient*>(this);
+    ExpectSocket(true);
     const HANDLE thread = CreateThread(nullptr, 0, ConnectThreadEntry, block.get(), 0, nullptr);
     if (!thread) {
+        ExpectSocket(false);
         stopEvent_.Reset();
         return false;
     }
@@ -112,6 +223,15 @@ bool CClient::StartClient(HWND owner, const wchar_t* address, int port, int conn
 }
 
 void CClient::StopClient()
+{
+    if (MustDefer()) {
+        Defer(kDeferredStop);
+        return;
+    }
+    StopNow();
+}
+
+void CClient::StopNow()
 {
     bool release = false;
     ScopedHandle connectCopy;
@@ -132,9 +252,12 @@ void CClient::StopClient()
         connectCopy.Reset(copy);
         connectThread = copy ? copy : connectThread_.Get();
     }
+    ExpectSocket(false);
+    ++waitDepth_;
     WaitHandlingSentMessages({connectThread}, INFINITE);
     if (release)
         EndConnections();
+    --waitDepth_;
     std::lock_guard<std::mutex> guard(lock_);
     if (release)
         ReleaseLocked();
@@ -173,7 +296,11 @@ bool CClient::ConnectThread(CClient* client)
             return true;
         ConnectionRecord& record = client->records_[i];
         SOCKET socket = INVALID_SOCKET;
-        if (!client->ConnetToServer(client->serverAddress_, &socket)) {
+        bool stopped = false;
+        if (!client->ConnetToServer(client->serverAddress_, stop, &socket, &stopped)) {
+            if (stopped)
+                return true;  // the stop releases what was made
+            ExpectSocket(false);
             client->DeliverToWindow(kConnectFailed);
             client->ReleaseAfterFailedConnect();
             return false;
@@ -190,11 +317,12 @@ bool CClient::ConnectThread(CClient* client)
     return true;
 }
 
-bool CClient::ConnetToServer(const std::wstring& address, SOCKET* out)
+bool CClient::ConnetToServer(const std::wstring& address, HANDLE stop, SOCKET* out, bool* stopped)
 {
     CLog::Instance();
     CLog::AgentLog(L"CClient::ConnetToServer");
     *out = INVALID_SOCKET;
+    *stopped = false;
     const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (s == INVALID_SOCKET)
         return false;
@@ -206,7 +334,7 @@ bool CClient::ConnetToServer(const std::wstring& address, SOCKET* out)
         target.sin_family = AF_INET;
         target.sin_port = htons(static_cast<u_short>(port_));
         memcpy(&target.sin_addr, host->h_addr_list[0], sizeof target.sin_addr);
-        connected = connect(s, reinterpret_cast<const sockaddr*>(&target), sizeof target) == 0;
+        connected = ConnectBounded(s, target, stop, stopped);
     }
     if (!connected) {
         closesocket(s);
@@ -236,6 +364,11 @@ DWORD CClient::ReceiveThread(ConnectionRecord* record)
 
 void CClient::DeliverToWindow(const char* text)
 {
+    struct Delivering {  // tells a start or stop asked from the handler to wait its turn
+        explicit Delivering(std::atomic<int>& count) : count_(count) { ++count_; }
+        ~Delivering() { --count_; }
+        std::atomic<int>& count_;
+    } delivering(delivering_);
     std::string rest(text);
     size_t backups = 0;
     for (size_t at = rest.find(kBackupMarker); at != std::string::npos; at = rest.find(kBackupMarker, at + 1))
@@ -263,8 +396,14 @@ void CClient::DeliverToWindow(const char* text)
 void CClient::PublishCurrentSocket(const ConnectionRecord& record, SOCKET socket)
 {
     std::lock_guard<std::mutex> guard(lock_);
-    if (record.socket == socket)  // not for a connection that is already ending
-        CurrentPhoneSocket = socket;
+    if (record.socket != socket)
+        return;  // not for a connection that is already ending
+    std::lock_guard<std::mutex> pending(pendingLock);
+    CurrentPhoneSocket = socket;
+    if (!pendingCommands.empty())
+        send(socket, pendingCommands.data(), static_cast<int>(pendingCommands.size()), 0);
+    pendingCommands.clear();
+    awaitingSocket = false;
 }
 
 void CClient::EndConnections()

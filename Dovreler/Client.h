@@ -6,8 +6,8 @@
 // narrow (ANSI code page) string, borrowed for the call, lParam is 0. A connection that cannot be
 // made gives the text "Connect_Mob_Serv___Fail" once. The texts are unframed: what one receive
 // returns is one text, at most 8195 bytes; a text holding "backup_" is cut into pieces first.
-// The handler must not wait for the link's threads (they wait for it), and must not start or
-// stop the link.
+// The handler must not wait for the link's threads (they wait for it); a start or stop of the
+// link asked from inside it is posted and runs once the handler has returned.
 //
 // The link is unauthenticated: the companion app speaks bare words and JSON and nothing more.
 #pragma once
@@ -43,7 +43,9 @@ struct ConnectionRecord {
 extern std::atomic<SOCKET> CurrentPhoneSocket;
 
 // Sends the command's bytes, without terminator or framing, to the phone on CurrentPhoneSocket.
-// A command sent while no connection exists is lost. UI thread.
+// A command sent while a started link is still connecting waits for its first connection and
+// goes out as soon as that connection's receive thread runs; one sent while no link is
+// connecting (none started, failed, stopped) is lost. UI thread.
 void SendToMobserv(const char* command);
 
 class CClient {
@@ -54,22 +56,43 @@ public:
     CClient& operator=(const CClient&) = delete;
 
     // Stops a running link, then connects to address:port with connectionCount connections on a
-    // new connect thread and returns at once; owner receives the texts. UI thread. False when
-    // nothing was started: no threads or handles could be made, a count below 1, or the call
-    // came from a message handled while a stop of this client waits further up the stack.
+    // new connect thread and returns at once; owner receives the texts. A connect that gets no
+    // answer gives up after a few seconds. UI thread (the thread that made the client). False
+    // when nothing was started: no threads or handles could be made, or a count below 1.
+    // Asked from inside the handler of a delivered text, or of a message handled while a stop
+    // waits, the restart is posted instead and runs once that handler returned (true).
     bool StartClient(HWND owner, const wchar_t* address, int port, int connectionCount = 1);
 
     // Ends the connections and waits for every thread of the link, handling the messages sent
-    // to this thread meanwhile (the link's threads may be sending to it). Does nothing on a
-    // client that never started or already stopped. UI thread.
+    // to this thread meanwhile (the link's threads may be sending to it); the wait is bounded,
+    // since a connect under way gives up as soon as the stop is asked. Does nothing on a client
+    // that never started or already stopped. UI thread. Asked from inside the handler of a
+    // delivered text, or of a message handled while a stop waits, the stop is posted instead.
     void StopClient();
 
 private:
+    struct StartRequest {
+        HWND owner = nullptr;
+        std::wstring address;
+        int port = 0;
+        int connectionCount = 1;
+    };
+
+    static LRESULT CALLBACK DeferWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // True when waiting for the link's threads here could deadlock: a delivery of this client is
+    // being handled further up the stack, or a stop of it waits there.
+    bool MustDefer() const;
+    void Defer(UINT request);
+    bool StartNow(const StartRequest& request);
+    void StopNow();
+
     static DWORD WINAPI ConnectThreadEntry(void* block);
     static DWORD WINAPI ReceiveThreadEntry(void* record);
     static bool ConnectThread(CClient* client);
     static DWORD ReceiveThread(ConnectionRecord* record);
-    bool ConnetToServer(const std::wstring& address, SOCKET* out);
+    // Connects within the connect timeout; false on failure, with *stopped set when the stop
+    // event ended the attempt.
+    bool ConnetToServer(const std::wstring& address, HANDLE stop, SOCKET* out, bool* stopped);
     void DeliverToWindow(const char* text);
 
     void PublishCurrentSocket(const ConnectionRecord& record, SOCKET socket);
@@ -87,6 +110,11 @@ private:
     ScopedHandle connectThread_;  // closed by StopClient once the thread has ended
     ScopedHandle stopEvent_;      // present while the client is started
     std::unique_ptr<ConnectionRecord[]> records_;
+
+    HWND deferWindow_ = nullptr;     // message-only window of the posted starts and stops
+    StartRequest deferredStart_;     // the latest posted start
+    int waitDepth_ = 0;              // stops waiting on this thread (UI thread only)
+    std::atomic<int> delivering_{0};  // link threads inside SendMessageW to the owner
 
     // Guards the fields above from the connect thread's start on, and decides who releases.
     std::mutex lock_;

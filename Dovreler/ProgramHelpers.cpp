@@ -35,6 +35,18 @@ std::wstring GetExeDirW()
     return FolderOf(path);
 }
 
+bool MakeFolders(const std::wstring& folder)
+{
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    const size_t slash = folder.find_last_of(L"\\/");
+    // A drive ("C:") or a share's root ends the climb.
+    if (slash != folder.npos && slash > 0 && folder[slash - 1] != L':' && folder[slash - 1] != L'\\')
+        MakeFolders(folder.substr(0, slash));
+    return CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
 bool IsUpperHex(std::wstring text)
 {
     for (const wchar_t c : text) {

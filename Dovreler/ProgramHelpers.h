@@ -8,6 +8,9 @@
 std::string GetExeDir();
 std::wstring GetExeDirW();
 
+// Makes the folder and every missing folder above it. True when the folder exists afterwards.
+bool MakeFolders(const std::wstring& folder);
+
 // True when every character is '0'-'9' or 'A'-'F' (upper case only); true for an empty text.
 bool IsUpperHex(std::wstring text);
 

@@ -2,6 +2,7 @@
 
 #include "CTCharTranslate.h"
 #include "ProgramHelpers.h"
+#include "Trace.h"
 
 #include <windows.h>
 
@@ -114,9 +115,19 @@ std::wstring CVellConfig::ReadWhole(const wchar_t* section, const wchar_t* key) 
     }
 }
 
+// Makes the file's folder when it is missing; a write that still fails is traced (section and
+// key only: a value can be the password).
 void CVellConfig::Write(const wchar_t* section, const wchar_t* key, const std::wstring& value) const
 {
-    WritePrivateProfileStringW(section, key, value.c_str(), path_.c_str());
+    const size_t slash = path_.find_last_of(L'\\');
+    if (slash != path_.npos)
+        MakeFolders(path_.substr(0, slash));
+    if (WritePrivateProfileStringW(section, key, value.c_str(), path_.c_str()))
+        return;
+    const DWORD error = GetLastError();
+    Trace((L"Dovreler  CVellConfig::Write___Failed [" + std::wstring(section) + L"] " + key + L" (error " +
+           std::to_wstring(error) + L")")
+              .c_str());
 }
 
 std::wstring CVellConfig::UserName() const
@@ -164,13 +175,15 @@ void CVellConfig::SetAutoLogin(bool autoLogin) const
     Write(L"AutoLogin", L"value", SwitchText(autoLogin));
 }
 
+// The path stays wide, so a program folder outside the ANSI code page keeps the value; the
+// value itself is narrow text of at most 99 bytes.
 std::string CVellConfig::SimulatorVersionA() const
 {
-    CTCharTranslate path;
-    char buffer[kSwitchSize] = {};
-    const DWORD length = GetPrivateProfileStringA("SimulatorVersion", "value", "", buffer, sizeof buffer,
-                                                  path.ToNarrow(path_));
-    return std::string(buffer, length);
+    CTCharTranslate convert;
+    std::string version = convert.ToNarrow(Read(L"SimulatorVersion", L"value", kSwitchSize));
+    if (version.size() >= kSwitchSize)
+        version.resize(kSwitchSize - 1);
+    return version;
 }
 
 std::wstring CVellConfig::SimulatorVersion() const
@@ -180,8 +193,8 @@ std::wstring CVellConfig::SimulatorVersion() const
 
 void CVellConfig::SetSimulatorVersion(const char* version) const
 {
-    CTCharTranslate path;
-    WritePrivateProfileStringA("SimulatorVersion", "value", version ? version : "", path.ToNarrow(path_));
+    CTCharTranslate convert;
+    Write(L"SimulatorVersion", L"value", convert.ToWideString(version ? version : ""));
 }
 
 std::wstring CVellConfig::BossKey() const

@@ -1,8 +1,9 @@
 // The main program's settings file, data\VellConfig.ini in the program folder, read and
 // written through the Win32 profile functions. Every read of a missing file, section or key
 // gives an empty text; a value longer than its read size is cut to that size minus one
-// character. Switches hold exactly "true" or "false" and are compared case-sensitively. Writes
-// into a missing data folder fail silently: nothing here creates it.
+// character. Switches hold exactly "true" or "false" and are compared case-sensitively. A write
+// makes the file's folder (the data folder) when it is missing; a write that fails is traced.
+// The path is always used in its wide form.
 #pragma once
 
 #include <string>
@@ -37,7 +38,7 @@ public:
     void SetAutoLogin(bool autoLogin) const;
 
     // [SimulatorVersion] value: the installed emulator version "%d.%d"; the narrow form reads
-    // 100 bytes, the wide form 100 characters; written in the narrow form.
+    // 100 bytes, the wide form 100 characters; written from narrow text.
     std::string SimulatorVersionA() const;
     std::wstring SimulatorVersion() const;
     void SetSimulatorVersion(const char* version) const;

@@ -82,7 +82,7 @@ public:
     // The emulator version the web service announced last (WM_ENGINE_VERSION).
     const std::string& EngineVersion() const { return engineVersion_; }
     void SetEngineVersion(const std::string& version) { engineVersion_ = version; }
-    // The phone link to the companion app; stopped when the window object goes.
+    // The phone link to the companion app; stopped when the window is destroyed.
     CClient& Client() { return client_; }
 
     // Emulator management, called by OnPrepare and the settings menu.

@@ -29,6 +29,9 @@ LRESULT VellMain::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         PostQuitMessage(0);
         break;
+    case WM_DESTROY:
+        client_.StopClient();  // the window object itself outlives the loop in Dovreler.exe
+        break;
     case WM_DEVICECHANGE:
         if (wParam == DBT_DEVICEARRIVAL || wParam == DBT_DEVICEREMOVECOMPLETE) {
             DEV_BROADCAST_HDR* header = reinterpret_cast<DEV_BROADCAST_HDR*>(lParam);

@@ -296,6 +296,123 @@ TEST_F(PhoneLink, RestartWhileADeliveryWaitsConnectsAgainAndDelivers)
     EXPECT_EQ(phone_.Received(1), "");
 }
 
+// The handler of a delivered text asks for a stop or a restart: the receive thread waits in
+// SendMessageW for this very handler, so the request is posted and runs after it returned.
+TEST_F(PhoneLink, AStopAskedInsideTheHandlerRunsAfterIt)
+{
+    bool returned = false;
+    owner_.onText = [&](const std::string& text) {
+        if (text == "stop") {
+            client_.StopClient();
+            returned = true;
+        }
+    };
+    Connect();
+    ASSERT_TRUE(phone_.Send("stop"));
+    Watchdog dog(20000);
+    ASSERT_TRUE(owner_.PumpUntil([&] { return returned; }));
+    EXPECT_TRUE(owner_.PumpUntil([&] { return CurrentPhoneSocket == INVALID_SOCKET; }));
+    EXPECT_TRUE(phone_.WaitFor("close", 1, "client"));
+}
+
+TEST_F(PhoneLink, ARestartAskedInsideTheHandlerConnectsAgain)
+{
+    owner_.onText = [&](const std::string& text) {
+        if (text == "restart") {
+            EXPECT_TRUE(Start());
+        }
+    };
+    Connect();
+    ASSERT_TRUE(phone_.Send("restart"));
+    Watchdog dog(20000);
+    ASSERT_TRUE(owner_.PumpUntil([&] { return owner_.Texts().size() == 3; }));
+    EXPECT_EQ(owner_.Texts(), (std::vector<std::string>{kHello, "restart", kHello}));
+    EXPECT_TRUE(phone_.WaitFor("close", 1, "client", 1));
+    SendToMobserv("scanApp");
+    EXPECT_EQ(ReceivedByPhone(2, 7), "scanApp");
+}
+
+// The phone's "connected" message comes right after the start, before the receive thread has
+// its socket: the command waits for it instead of being lost.
+TEST_F(PhoneLink, ACommandSentRightAfterTheStartReachesThePhone)
+{
+    phone_.Script(FakePhoneScenario());
+    ASSERT_TRUE(Start());
+    SendToMobserv("scanApp");
+    EXPECT_EQ(ReceivedByPhone(1, 7), "scanApp");
+    EXPECT_EQ(phone_.Commands(1), std::vector<std::string>{"scanApp"});
+}
+
+TEST_F(PhoneLink, ACommandAfterAFailedConnectIsDropped)
+{
+    ASSERT_TRUE(Start(ClosedPort()));
+    ASSERT_TRUE(owner_.WaitForTexts(1));
+    SendToMobserv("scanApp");  // no link: lost, and not kept for the next one
+    client_.StopClient();
+    phone_.Script(FakePhoneScenario());
+    ASSERT_TRUE(Start());
+    SendToMobserv("getUserAppInfo");
+    EXPECT_EQ(ReceivedByPhone(1, 14), "getUserAppInfo");
+}
+
+// A listener whose accept queue is full: the system drops further connection requests, so a
+// connect to it gets no answer.
+class SilentListener {
+public:
+    SilentListener()
+    {
+        listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        listen(listener_, 0);
+        int length = sizeof address;
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        for (int i = 0; i < 4; ++i) {
+            const SOCKET filler = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+            u_long nonBlocking = 1;
+            ioctlsocket(filler, FIONBIO, &nonBlocking);
+            connect(filler, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+            fillers_.push_back(filler);
+        }
+        Sleep(200);
+    }
+    ~SilentListener()
+    {
+        for (SOCKET s : fillers_)
+            closesocket(s);
+        closesocket(listener_);
+    }
+    int Port() const { return port_; }
+
+private:
+    SOCKET listener_ = INVALID_SOCKET;
+    std::vector<SOCKET> fillers_;
+    int port_ = 0;
+};
+
+TEST_F(PhoneLink, AStopDoesNotWaitForAConnectThatGetsNoAnswer)
+{
+    SilentListener silent;
+    ASSERT_TRUE(Start(silent.Port()));
+    owner_.PumpFor(300);
+    {
+        Watchdog dog(3000);
+        client_.StopClient();
+    }
+    EXPECT_TRUE(owner_.Texts().empty());
+}
+
+TEST_F(PhoneLink, AConnectThatGetsNoAnswerGivesUp)
+{
+    SilentListener silent;
+    ASSERT_TRUE(Start(silent.Port()));
+    ASSERT_TRUE(owner_.WaitForTexts(1, 20000));
+    EXPECT_EQ(owner_.Texts(), std::vector<std::string>{"Connect_Mob_Serv___Fail"});
+}
+
 TEST_F(PhoneLink, SendToMobservSendsExactlyTheCommandBytes)
 {
     Connect();

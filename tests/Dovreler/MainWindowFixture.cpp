@@ -26,6 +26,21 @@ void MainWindowTest::SetUpTestSuite()
     }
 }
 
+namespace {
+
+void RemoveSettings(const std::string& path)
+{
+    DeleteFileA(path.c_str());
+    RemoveDirectoryA(path.substr(0, path.find_last_of('\\')).c_str());
+}
+
+}  // namespace
+
+void MainWindowTest::SetUp()
+{
+    RemoveSettings(SettingsPath());
+}
+
 void MainWindowTest::TearDown()
 {
     if (main && IsWindow(main->GetHWND())) {
@@ -33,7 +48,7 @@ void MainWindowTest::TearDown()
         PumpFor(50);
     }
     main.reset();
-    DeleteFileA(SettingsPath().c_str());
+    RemoveSettings(SettingsPath());
     SetDllDirectoryW(nullptr);
 }
 

@@ -17,6 +17,7 @@
 class MainWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite();
+    void SetUp() override;
     void TearDown() override;
 
     // Makes, centres and shows the window and waits until OnPrepare has ended. Without the
@@ -32,7 +33,8 @@ protected:
     // The main program's traces so far (those starting with "Dovreler  ", "DVQ " and "##").
     std::vector<std::string> Traces() const;
     bool Traced(const std::string& text) const;
-    // data\VellConfig.ini of the tests' folder, removed after each test.
+    // data\VellConfig.ini of the tests' folder; the file and its folder are removed before and
+    // after each test, so what a test finds saved, the program (or the test) made.
     std::string SettingsPath() const;
     void WriteSettings(const std::string& bytes) const;
     // The address of the page the game web view shows ("" without a view).

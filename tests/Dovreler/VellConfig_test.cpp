@@ -1,6 +1,7 @@
 #include "VellConfig.h"
 
 #include "ProgramHelpers.h"
+#include "support/DebugOutputCapture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -175,16 +177,52 @@ TEST_F(VellConfigTest, WritesKeepEverythingElseInTheFile)
     EXPECT_EQ(config_.BossKey(), L"true");
 }
 
-// Nothing creates the data folder: a write into a missing folder fails silently.
-TEST_F(VellConfigTest, AMissingFolderIsNotCreated)
+// The settings of a program folder that has no data folder yet are kept all the same.
+TEST_F(VellConfigTest, AWriteMakesTheMissingFolders)
 {
-    const CVellConfig missing(Wide(dir_.File("data\\VellConfig.ini")));
+    const CVellConfig missing(Wide(dir_.File("new\\data\\VellConfig.ini")));
     missing.SetUserName(L"u");
     missing.SetPassword(L"p");
     missing.SetSimulatorVersion("1.0");
-    EXPECT_FALSE(DirExists(dir_.File("data")));
-    EXPECT_EQ(missing.UserName(), L"");
-    EXPECT_EQ(missing.Password(), L"");
+    EXPECT_TRUE(DirExists(dir_.File("new\\data")));
+    EXPECT_EQ(missing.UserName(), L"u");
+    EXPECT_EQ(missing.Password(), L"p");
+    EXPECT_EQ(missing.SimulatorVersionA(), "1.0");
+}
+
+// A folder that cannot be made (a file stands in its place) is traced with the key, never
+// with the value.
+TEST_F(VellConfigTest, AFailedWriteIsTracedWithoutItsValue)
+{
+    WriteFileBytes(dir_.File("blocked"), "a file");
+    const CVellConfig blocked(Wide(dir_.File("blocked\\VellConfig.ini")));
+    const DebugOutputCapture capture;
+    blocked.SetUserName(L"someone");
+    blocked.SetPassword(L"hidden pass");
+    std::vector<std::string> failures;
+    for (const std::string& line : capture.Lines())
+        if (line.find("CVellConfig::Write___Failed") != std::string::npos)
+            failures.push_back(line);
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_EQ(failures[0].rfind("Dovreler  CVellConfig::Write___Failed [UserName] name (error ", 0), 0u)
+        << failures[0];
+    EXPECT_EQ(failures[1].rfind("Dovreler  CVellConfig::Write___Failed [Psd] value (error ", 0), 0u) << failures[1];
+    for (const std::string& line : capture.Lines())
+        EXPECT_EQ(line.find("someone"), std::string::npos) << line;
+}
+
+// A program folder whose name the ANSI code page cannot hold keeps the emulator version.
+TEST_F(VellConfigTest, TheEmulatorVersionSurvivesAFolderOutsideTheAnsiCodePage)
+{
+    const std::wstring folder = Wide(dir_.Path()) + L"\\\u0416\u00e9\u0e01";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    const CVellConfig config(folder + L"\\data\\VellConfig.ini");
+    config.SetSimulatorVersion("4.7");
+    EXPECT_EQ(config.SimulatorVersionA(), "4.7");
+    EXPECT_EQ(config.SimulatorVersion(), L"4.7");
+    wchar_t value[16] = {};
+    GetPrivateProfileStringW(L"SimulatorVersion", L"value", L"", value, 16, config.Path().c_str());
+    EXPECT_STREQ(value, L"4.7");
 }
 
 }  // namespace

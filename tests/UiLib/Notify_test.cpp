@@ -181,6 +181,61 @@ TEST(Notify, AsyncNotificationsArriveLaterAndNotAfterTheirSenderWent)
     EXPECT_EQ(log, (std::vector<std::string>{"page later:btn", "page nosender:-"}));
 }
 
+TEST(Notify, AQueuedNotificationWhoseSenderAnEarlierOneDeletedIsNotDelivered)
+{
+    HeadlessWindow window;
+    std::vector<std::string> log;
+    window.Build(kTabs);
+    // The first queued notification's handler deletes the sender of the next two.
+    struct Deleter : INotifyUI {
+        CContainerUI* parent = nullptr;
+        CControlUI* victim = nullptr;
+        void Notify(TNotifyUI& msg) override
+        {
+            if (msg.sType == L"first" && victim != nullptr) {
+                parent->Remove(victim);
+                victim = nullptr;
+            }
+        }
+    } deleter;
+    deleter.victim = window.Find(L"check");
+    deleter.parent = static_cast<CContainerUI*>(deleter.victim->GetParent());
+    NotifyRecorder recorder(&log);
+    window.pm.AddNotifier(&deleter);
+    window.pm.AddNotifier(&recorder);
+    window.pm.SendNotify(window.Find(L"btn"), L"first", 0, 0, true);
+    window.pm.SendNotify(window.Find(L"check"), L"second", 0, 0, true);
+    window.pm.SendNotify(window.Find(L"check"), L"third", 0, 0, true);
+    window.pm.SendNotify(window.Find(L"OpA"), L"fourth", 0, 0, true);
+    PumpFor(20);
+    EXPECT_EQ(window.Find(L"check"), nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"first:btn", "fourth:OpA"}));
+}
+
+TEST(Notify, AQueuedNotificationsHandlerThatPumpsMessagesKeepsTheOrder)
+{
+    HeadlessWindow window;
+    std::vector<std::string> log;
+    window.Build(kTabs);
+    // A handler that runs a nested message loop (as a modal dialog does) while later
+    // notifications are still queued.
+    struct Pumper : INotifyUI {
+        std::vector<std::string>* log;
+        void Notify(TNotifyUI& msg) override
+        {
+            log->push_back(Narrow(msg.sType));
+            if (msg.sType == L"a")
+                PumpFor(20);
+        }
+    } pumper;
+    pumper.log = &log;
+    window.pm.AddNotifier(&pumper);
+    for (const wchar_t* type : {L"a", L"b", L"c"})
+        window.pm.SendNotify(window.Find(L"btn"), type, 0, 0, true);
+    PumpFor(40);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c"}));
+}
+
 TEST(Notify, ANotifierDeletingTheSenderStopsTheNotificationAndAPageNotifierGoesWithItsTree)
 {
     HeadlessWindow window;

@@ -12,6 +12,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <deque>
 #include <memory>
 #include <string>
 #include <wchar.h>
@@ -35,6 +36,11 @@ struct AsyncNotify {
     TNotifyUI msg;
     bool dropped = false;  // the sender went away before delivery
 };
+
+// Queued notifications wait here until their window message comes, one message each. Nothing
+// is taken out ahead of its delivery, so a sender deleted by an earlier handler (also one
+// running a nested message loop) is seen here and its notifications are dropped.
+using AsyncQueue = std::deque<AsyncNotify>;
 
 constexpr UINT_PTR kFirstTimerId = 0x5500;  // ids of the window's own timers stay below
 
@@ -133,7 +139,7 @@ struct CPaintManagerUI::Impl {
 
     std::vector<Notifier> notifiers;
     std::vector<CControlUI*> notifySenders;  // senders of the notifications being delivered
-    std::vector<std::unique_ptr<AsyncNotify>> asyncQueue;
+    AsyncQueue asyncQueue;
     std::vector<IMessageFilterUI*> preFilters;
     std::vector<IMessageFilterUI*> filters;
     std::vector<std::pair<CDuiString, std::vector<CControlUI*>>> optionGroups;
@@ -158,6 +164,20 @@ struct CPaintManagerUI::Impl {
     HWND toolTip = nullptr;
     CControlUI* toolTipFor = nullptr;
     CDuiString toolTipText;
+
+    // Stops the window timers of the entries that match and forgets them; gives how many.
+    template <class Match>
+    size_t KillTimers(Match match)
+    {
+        const auto gone = std::stable_partition(timers.begin(), timers.end(),
+                                                [&match](const TimerInfo& t) { return !match(t); });
+        const size_t count = static_cast<size_t>(timers.end() - gone);
+        if (hwnd != nullptr)
+            for (auto it = gone; it != timers.end(); ++it)
+                ::KillTimer(hwnd, it->windowId);
+        timers.erase(gone, timers.end());
+        return count;
+    }
 
     TImageInfo* FindImage(const std::wstring& key) const
     {
@@ -359,9 +379,9 @@ void CPaintManagerUI::ReapObjects(CControlUI* control)
     d.notifiers.erase(std::remove_if(d.notifiers.begin(), d.notifiers.end(),
                                      [control](const Notifier& n) { return n.object == control; }),
                       d.notifiers.end());
-    for (auto& pending : d.asyncQueue)
-        if (pending->msg.pSender == control)
-            pending->dropped = true;
+    for (AsyncNotify& pending : d.asyncQueue)
+        if (pending.msg.pSender == control)
+            pending.dropped = true;
 }
 
 CControlUI* CPaintManagerUI::FindControl(POINT pt) const
@@ -684,38 +704,17 @@ bool CPaintManagerUI::SetTimer(CControlUI* control, UINT id, UINT elapse)
 
 bool CPaintManagerUI::KillTimer(CControlUI* control, UINT id)
 {
-    Impl& d = *impl_;
-    for (auto it = d.timers.begin(); it != d.timers.end(); ++it)
-        if (it->control == control && it->id == id) {
-            if (d.hwnd != nullptr)
-                ::KillTimer(d.hwnd, it->windowId);
-            d.timers.erase(it);
-            return true;
-        }
-    return false;
+    return impl_->KillTimers([control, id](const TimerInfo& t) { return t.control == control && t.id == id; }) > 0;
 }
 
 void CPaintManagerUI::KillTimer(CControlUI* control)
 {
-    Impl& d = *impl_;
-    for (auto it = d.timers.begin(); it != d.timers.end();) {
-        if (it->control == control) {
-            if (d.hwnd != nullptr)
-                ::KillTimer(d.hwnd, it->windowId);
-            it = d.timers.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    impl_->KillTimers([control](const TimerInfo& t) { return t.control == control; });
 }
 
 void CPaintManagerUI::RemoveAllTimers()
 {
-    Impl& d = *impl_;
-    for (const TimerInfo& t : d.timers)
-        if (d.hwnd != nullptr)
-            ::KillTimer(d.hwnd, t.windowId);
-    d.timers.clear();
+    impl_->KillTimers([](const TimerInfo&) { return true; });
 }
 
 // ---- notifications --------------------------------------------------------------------------
@@ -760,10 +759,9 @@ void CPaintManagerUI::SendNotify(TNotifyUI& msg, bool async)
     if (async) {
         if (d.hwnd == nullptr)
             return;
-        std::unique_ptr<AsyncNotify> pending(new AsyncNotify);
-        pending->msg = msg;
-        d.asyncQueue.push_back(std::move(pending));
-        ::PostMessageW(d.hwnd, WM_UILIB_ASYNCNOTIFY, 0, 0);
+        if (!::PostMessageW(d.hwnd, WM_UILIB_ASYNCNOTIFY, 0, 0))
+            return;
+        d.asyncQueue.push_back({msg, false});
         return;
     }
     CControlUI* sender = msg.pSender;
@@ -995,15 +993,15 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         }
     }
     switch (uMsg) {
-    case WM_UILIB_ASYNCNOTIFY: {
-        std::vector<std::unique_ptr<AsyncNotify>> queue;
-        queue.swap(d.asyncQueue);
-        for (auto& pending : queue)
-            if (!pending->dropped)
-                SendNotify(pending->msg, false);
+    case WM_UILIB_ASYNCNOTIFY:
+        if (!d.asyncQueue.empty()) {
+            AsyncNotify pending = d.asyncQueue.front();
+            d.asyncQueue.pop_front();
+            if (!pending.dropped)
+                SendNotify(pending.msg, false);
+        }
         lRes = 0;
         return true;
-    }
     case WM_ERASEBKGND:
         lRes = 1;
         return true;

@@ -2,8 +2,9 @@
 // elements. The parser takes UTF-8 (the default, with or without a byte-order mark), UTF-16
 // with a byte-order mark, or the ANSI code page; it understands elements, attributes in single
 // or double quotes, the five named entities and numeric character references, comments, CDATA,
-// the <?xml?> declaration and a DOCTYPE line. A document that breaks these rules is not loaded;
-// GetLastErrorMessage then names the file and the line.
+// the <?xml?> declaration and a DOCTYPE line. A document that breaks these rules, or nests
+// elements deeper than kMaxDepth, is not loaded; GetLastErrorMessage then names the file and
+// the line.
 #pragma once
 
 #include "DuiString.h"
@@ -57,6 +58,8 @@ private:
 
 class UILIB_API CMarkup {
 public:
+    static constexpr int kMaxDepth = 200;
+
     explicit CMarkup(LPCTSTR xml = nullptr);
     ~CMarkup();
     CMarkup(const CMarkup&) = delete;
