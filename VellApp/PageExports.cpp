@@ -17,6 +17,7 @@ extern "C" CControlUI* new_CVellAppUI(CPaintManagerUI& manager)
     if (MarkerFilePresent("flagvellappuinull"))
         return nullptr;
     UseUserDefaultLocale();
+    EnterProgramFolder();  // the log file is named relative to the program folder
     ConfigurePageLogging();
     PageDispatcher().Start();
     return new CVellAppUI(manager);

@@ -202,7 +202,7 @@ void CVellAppUI::ShowQrCode(const char* appJson)
         return;
     }
     char link[MAX_PATH] = "";
-    if (!WideToAnsi(app.download.c_str(), link) || link[0] == '\0')
+    if (!IsDownloadUrl(app.download.c_str()) || !WideToAnsi(app.download.c_str(), link))
         return;
     std::wstring folder = RunningProgramFolder() + L"apkIcons\\qrcode\\";
     char folderAnsi[MAX_PATH] = "";
