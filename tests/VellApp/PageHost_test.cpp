@@ -6,7 +6,9 @@
 #include "AdvertiseRow.h"
 #include "AppTileUI.h"
 #include "ApkItem.h"
+#include "AcquisitionActions.h"
 #include "HostTestSupport.h"
+#include "support/TestApk.h"
 #include "support/UnixCommand.h"
 
 #include <locale.h>
@@ -297,4 +299,113 @@ TEST_F(PageHostTest, TheSearchPageSwitchedOffLeavesTheAppPageAlone)
     host_->Tell(L"mainui_init_end");
     ASSERT_TRUE(PumpUntil([&] { return List(host_->appPage)->GetCount() == 1; }));
     EXPECT_NE(ReadFileBytes(Folder() + "\\log\\VellAppUI.log").find("-+-+-"), std::string::npos);
+}
+
+namespace {
+
+// Closes the first window of the class that appears within ms, after fill(window) ran.
+std::thread CloseWhenShown(const wchar_t* className, std::atomic<bool>& shown,
+                           std::function<void(HWND)> fill = nullptr, DWORD ms = 15000)
+{
+    return std::thread([className, &shown, fill, ms] {
+        for (DWORD waited = 0; waited < ms; waited += 50, Sleep(50)) {
+            HWND window = FindWindowW(className, nullptr);
+            if (window == nullptr || !IsWindowVisible(window))
+                continue;
+            Sleep(300);
+            shown = true;
+            if (fill)
+                fill(window);
+            else
+                PostMessageW(window, WM_CLOSE, 0, 0);
+            return;
+        }
+    });
+}
+
+std::string CurrentDirectory()
+{
+    char dir[MAX_PATH] = "";
+    GetCurrentDirectoryA(MAX_PATH, dir);
+    return dir;
+}
+
+}  // namespace
+
+TEST_F(PageHostTest, ALocalApkIsPickedInTheFileDialogAndNamedByItsLabel)
+{
+    TestApk apk;
+    apk.package = "com.tovira.local";
+    apk.label = "\xE6\x9C\xAC\xE5\x9C\xB0\xE6\xB8\xB8\xE6\x88\x8F";  // 本地游戏
+    apk.icon = "res/drawable/icon.png";
+    apk.files["res/drawable/icon.png"] = TinyPng();
+    CreateDirectoryA(temp_.File("picked").c_str(), nullptr);
+    std::string path = temp_.File("picked\\local.apk");
+    apk.WriteTo(path);
+    Open();
+    std::string before = CurrentDirectory();
+
+    std::atomic<bool> shown{false};
+    std::thread picker = CloseWhenShown(L"#32770", shown, [&](HWND dialog) {
+        SetDlgItemTextA(dialog, 0x47C, path.c_str());  // the file name box
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    host_->Click(host_->InAppPage(L"AddLocalApp"));
+    picker.join();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(CurrentDirectory(), before);  // the dialog leaves the current directory alone
+    EXPECT_TRUE(host_->InAppPage(L"AddLocalApp")->IsEnabled());
+    CApkItem* tile = Tiles()->FindItemByName(L"本地游戏");
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->GetState(), -2);
+    EXPECT_EQ(Utf8Of(std::wstring(tile->GetApkSource())), path);
+    std::string icon = Utf8Of(std::wstring(tile->GetIconImage()));
+    EXPECT_EQ(ReadFileBytes(icon), TinyPng());
+    EXPECT_EQ(InnerTab()->GetCurSel(), 1);
+
+    // The same APK again: nothing is added, the tile is highlighted.
+    AddLocalApkFile(WideFromAnsi(path), Tiles(), InnerTab());
+    int tiles = 0;
+    for (int i = 0; i < Tiles()->GetCount(); ++i)
+        tiles += Tiles()->GetItemAt(i)->GetInterface(L"ApkItem") != nullptr;
+    EXPECT_EQ(tiles, 1);
+    EXPECT_TRUE(tile->IsHot());
+
+    // A file that is no APK gives the parse-error dialog and no tile.
+    WriteFileBytes(temp_.File("picked\\broken.apk"), "not a zip");
+    std::atomic<bool> error{false};
+    std::thread closer = CloseWhenShown(L"ApkParseErrorDialog", error);
+    AddLocalApkFile(WideFromAnsi(temp_.File("picked\\broken.apk")), Tiles(), InnerTab());
+    closer.join();
+    EXPECT_TRUE(error);
+    EXPECT_EQ(TileRows().size(), 1u);
+}
+
+TEST_F(PageHostTest, AClickOnADownloadedTileInstallsAndStartsItInTheEmulator)
+{
+    std::string apk = ServeApk("xingji", kXingji);
+    StoreTile(kXingji, apk, -2);
+    Open();
+    CApkItem* tile = Tile(kXingji);
+    ASSERT_NE(tile, nullptr);
+    CControlUI* icon = static_cast<CContainerUI*>(tile->GetInterface(L"Container"))->FindSubControl(L"ApkIcon");
+    // The mouse rests on the tile, which highlights it, and the icon is clicked.
+    RECT rc = icon->GetPos();
+    SendMessageW(host_->GetHWND(), WM_MOUSEMOVE, 0, MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2));
+    ASSERT_TRUE(tile->IsHot());
+    host_->Click(icon);
+    EXPECT_TRUE(icon->IsEnabled());
+    auto calls = [&] { return standins_.CallNames("quenby"); };
+    ASSERT_TRUE(PumpUntil([&] {
+        std::vector<std::string> c = calls();
+        return std::find(c.begin(), c.end(), "StartAPK") != c.end();
+    }, 20000)) << "state " << tile->GetState() << " calls " << [&] {
+        std::string all;
+        for (const std::string& name : calls())
+            all += name + " ";
+        return all;
+    }();
+    std::vector<std::string> c = calls();
+    EXPECT_NE(std::find(c.begin(), c.end(), "InstallAPK"), c.end());
+    EXPECT_TRUE(PumpUntil([&] { return tile->GetState() == -2; }, 10000));
 }
