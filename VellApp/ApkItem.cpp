@@ -58,6 +58,7 @@ DWORD WINAPI ApkItemThreadProc(LPVOID parameter)
         start.item->DoBoot();
     else
         start.item->DoPhoneInstall();
+    start.item->workers_.fetch_sub(1);
     start.item->Release();
     return 0;
 }
@@ -149,16 +150,7 @@ CDuiString CApkItem::GetApkSource() const
 
 void CApkItem::SetSuperviser(IApkItemSuperviser* owner)
 {
-    std::lock_guard<std::recursive_mutex> hold(ownerLock_);
-    owner_ = owner;
-}
-
-template <typename Call>
-void CApkItem::WithOwner(Call call)
-{
-    std::lock_guard<std::recursive_mutex> hold(ownerLock_);
-    if (owner_ != nullptr)
-        call(*owner_);
+    link_ = owner != nullptr ? std::make_shared<SuperviserLink>(owner) : nullptr;
 }
 
 void CApkItem::SetTotalSizeMB(int mb)
@@ -267,12 +259,14 @@ bool CApkItem::StartWorker(Worker kind)
     if (!slot.compare_exchange_strong(none, kStartingWorker))
         return true;  // one of this kind runs already
     refs_.fetch_add(1);
+    workers_.fetch_add(1);
     WorkerStart* start = new WorkerStart{this, static_cast<int>(kind)};
     HANDLE thread = CreateThread(nullptr, 0, ApkItemThreadProc, start, CREATE_SUSPENDED, nullptr);
     if (thread == nullptr) {
         Trace(L"VellAppUI  CApkItem::StartWorker___CreateThread failed");
         delete start;
         slot = nullptr;
+        workers_.fetch_sub(1);
         refs_.fetch_sub(1);  // the caller still holds one
         return false;
     }
@@ -301,7 +295,6 @@ void CApkItem::Release()
 
 void CApkItem::Detach()
 {
-    SetSuperviser(nullptr);
     SetManager(nullptr, nullptr, false);
     Release();
 }

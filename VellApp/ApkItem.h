@@ -62,7 +62,8 @@ public:
     // Borrowed from the container: its download folder, ending in a backslash.
     void SetDownloadFolder(const wchar_t* folder) { downloadFolder_ = folder; }
     const wchar_t* GetDownloadFolder() const { return downloadFolder_; }
-    void SetSuperviser(IApkItemSuperviser* owner);
+    void SetSuperviser(IApkItemSuperviser* owner);  // NULL: none
+    void SetSuperviser(std::shared_ptr<SuperviserLink> link) { link_ = std::move(link); }
     void SetAndroidVM(std::shared_ptr<CAndroidVM> bridge) { bridge_ = std::move(bridge); }
     void SetDownWrapper(DownWrapper* engine) { engine_ = engine; }  // NULL: libcurl
     void SetInstallToPhone(bool toPhone) { installToPhone_ = toPhone; }
@@ -93,7 +94,7 @@ public:
 
     // The container took the item out of its layout (see Lifetime).
     void Detach();
-    bool WorkerRunning() const { return refs_.load() > 1; }
+    bool WorkerRunning() const { return workers_.load() > 0; }
     // Expires when the item is destroyed (for work that may outlive it, checked on the UI thread).
     std::weak_ptr<void> Alive() const { return alive_; }
 
@@ -117,7 +118,11 @@ private:
     std::string SourceAnsi() const;
     int Download(const std::string& url, const std::string& localPath);
     template <typename Call>
-    void WithOwner(Call call);
+    void WithOwner(Call call)
+    {
+        if (std::shared_ptr<SuperviserLink> link = link_)
+            link->With(call);
+    }
 
     friend DWORD WINAPI ApkItemThreadProc(LPVOID parameter);
 
@@ -145,10 +150,10 @@ private:
     std::wstring sourceText_;
     double expectedSize_ = 0.0;
 
-    std::recursive_mutex ownerLock_;
-    IApkItemSuperviser* owner_ = nullptr;
+    std::shared_ptr<SuperviserLink> link_;  // set on the UI thread before any worker runs
 
     std::atomic<int> refs_{1};           // the layout's and the running workers'
+    std::atomic<int> workers_{0};
     std::atomic<int> shownDegrees_{-1};  // the last progress handed to the UI thread
     std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };

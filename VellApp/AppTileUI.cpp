@@ -137,6 +137,7 @@ CAppTileUI::CAppTileUI(const AppTileSetup& setup)
 
 CAppTileUI::~CAppTileUI()
 {
+    link_->Clear();  // workers that outlive the container find no owner
     if (menu_ != nullptr) {
         menu_->SetOwner(nullptr);
         menu_->Close();
@@ -305,7 +306,7 @@ CApkItem* CAppTileUI::AddItem(const wchar_t* name, const wchar_t* icon, int icon
 
     item->SetDownloadFolder(downloadFolder_.c_str());
     item->SetTotalSizeMB(sizeMB);
-    item->SetSuperviser(this);
+    item->SetSuperviser(link_);
     item->SetAndroidVM(bridge_);
     item->SetDownWrapper(engine_);
     Add(item);

@@ -126,5 +126,6 @@ private:
     std::shared_ptr<CAndroidVM> bridge_;
     DownWrapper* engine_ = nullptr;  // never freed (see above)
     UiLib::CControlUI* addMore_ = nullptr;
+    std::shared_ptr<SuperviserLink> link_ = std::make_shared<SuperviserLink>(this);
     std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };

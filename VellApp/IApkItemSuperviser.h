@@ -2,6 +2,9 @@
 // UI thread or one of the item's workers); the container guards its own state.
 #pragma once
 
+#include <memory>
+#include <mutex>
+
 class CApkItem;
 
 class IApkItemSuperviser {
@@ -17,4 +20,29 @@ public:
 
 protected:
     ~IApkItemSuperviser() = default;
+};
+
+// How items reach their owner: one link per container, shared by its items, so that workers
+// that outlive the container (their tiles deleted, or the page gone) find no owner instead of
+// a destroyed one. Clear waits for calls in progress.
+class SuperviserLink {
+public:
+    explicit SuperviserLink(IApkItemSuperviser* owner) : owner_(owner) {}
+
+    template <typename Call>
+    void With(Call call)
+    {
+        std::lock_guard<std::recursive_mutex> hold(lock_);
+        if (owner_ != nullptr)
+            call(*owner_);
+    }
+    void Clear()
+    {
+        std::lock_guard<std::recursive_mutex> hold(lock_);
+        owner_ = nullptr;
+    }
+
+private:
+    std::recursive_mutex lock_;
+    IApkItemSuperviser* owner_;
 };

@@ -122,18 +122,16 @@ TEST_F(MainWindowTest, DownloadMarkMaskAndEngineItem)
     PumpFor(50);
     EXPECT_FALSE(IsShown(L"LaMasking"));
 
-    // An empty emulator list: nothing to reset.
-    SendMessageW(Window(), WM_ENGINE_ITEM_RESET, 0, 0);
-    CListContainerElementUI* item = new CListContainerElementUI;
-    CButtonUI* button = new CButtonUI;
-    button->SetName(L"BtnProgressX");
+    // The emulator item's button is reset; an empty emulator list has nothing to reset.
+    CControlUI* button = main->PaintManager().FindControl(L"BtnProgressX");
+    ASSERT_NE(button, nullptr);
     button->SetText(L"安装中");
     button->SetEnabled(false);
-    item->Add(button);
-    main->Controls().listEngineDown->Add(item);
     SendMessageW(Window(), WM_ENGINE_ITEM_RESET, 0, 0);
     EXPECT_STREQ(button->GetText().GetData(), L"我的应用");
     EXPECT_TRUE(button->IsEnabled());
+    main->Controls().listEngineDown->RemoveAll();
+    SendMessageW(Window(), WM_ENGINE_ITEM_RESET, 0, 0);
 }
 
 TEST_F(MainWindowTest, RegisterPageOpensInTheBrowser)
@@ -433,12 +431,9 @@ TEST_P(FeatureMessageTest, FeaturesNotBuiltYetSaySo)
     WPARAM wParam = 0;
     LPARAM lParam = 0;
     // The messages that carry data get some, in their owner's form.
-    static const char kVersion[] = "2.0";
     static const char kPhoneText[] = "{\"appName\":\"a\"}";
     if (c.message == WM_PHONE_CONNECTED) {
         wParam = reinterpret_cast<WPARAM>(new wchar_t[260]());  // freed by the window
-    } else if (c.message == WM_ENGINE_VERSION) {
-        lParam = reinterpret_cast<LPARAM>(kVersion);
     } else if (c.message == WM_ANDROID_MSG) {
         wParam = reinterpret_cast<WPARAM>(kPhoneText);
     } else if (c.message == WM_ANDROID_PNG_UPDATE) {
@@ -453,14 +448,6 @@ TEST_P(FeatureMessageTest, FeaturesNotBuiltYetSaySo)
 INSTANTIATE_TEST_SUITE_P(
     Messages, FeatureMessageTest,
     ::testing::Values(
-        FeatureMessageCase{"CurlProcProgress", WM_CURL_PROC_PROGRESS,
-                           "Dovreler  WM_CURL_PROC_PROGRESS___emulator management is not built yet"},
-        FeatureMessageCase{"EngineInstallDone", WM_ENGINE_INSTALL_DONE,
-                           "Dovreler  WM_ENGINE_INSTALL_DONE___emulator management is not built yet"},
-        FeatureMessageCase{"EngineVersion", WM_ENGINE_VERSION,
-                           "Dovreler  WM_ENGINE_VERSION___emulator management is not built yet"},
-        FeatureMessageCase{"EngineCheckResult", WM_ENGINE_CHECK_RESULT,
-                           "Dovreler  WM_ENGINE_CHECK_RESULT___emulator management is not built yet"},
         FeatureMessageCase{"ConnectPhoneInit", WM_CONNECT_PHONE_INIT,
                            "Dovreler  WM_CONNECT_PHONE_INIT___the phone connection is not built yet"},
         FeatureMessageCase{"PhoneConnected", WM_PHONE_CONNECTED,

@@ -19,6 +19,10 @@ http://host:port in .html, .json and .txt files. A path without a file of its ow
 A file "<file>.answer" beside a path's file holds further answer fields (delay_ms, rate_bps,
 status, ...), for slow or failing files. scripts/run.sh starts the service this way with
 tests/peers/sample-site, so that the program shows its pages without any outside service.
+The site's own routes lie in its _routes folder: each *.json file there (read in name order) is a
+list of routes like those of the control API; they answer after the scripted routes and before
+the files, the first matching one wins, "{base}" in a body is filled in, and an answer's
+"site_file" names a file of the site whose content (with "{base}" filled in) is the body.
 
 Every text of the control API is a byte string carried as Latin-1 code points, so GBK and UTF-8
 bodies and paths travel unchanged.
@@ -87,6 +91,7 @@ SITE_TYPES = {
     "application/vnd.android.package-archive",
 }
 SITE_TEXT = (".html", ".json", ".txt")
+SITE_ROUTES = "_routes"
 
 
 class State(PeerState):
@@ -96,8 +101,28 @@ class State(PeerState):
         self.site = site
         self.routes = []  # newest first: [route, index of the next answer]
         self.log = []
+        self.site_routes = self.load_site_routes() if site else []
 
-    def add_route(self, route):
+    def load_site_routes(self):
+        """The routes of the site's _routes/*.json, in file and list order."""
+        folder = os.path.join(self.site, SITE_ROUTES)
+        names = sorted(n for n in os.listdir(folder) if n.endswith(".json")) if os.path.isdir(folder) else []
+        routes = []
+        for name in names:
+            with open(os.path.join(folder, name), "rb") as f:
+                listed = json.loads(f.read().decode("utf-8"))
+            for route in listed:
+                for answer in route.get("answers", []):
+                    if "site_file" in answer:
+                        answer.update(self.site_answer("GET", "/" + answer.pop("site_file")))
+                    elif "body" in answer:
+                        text = answer["body"].replace("{base}", self.base)
+                        answer["body"] = text.encode("utf-8").decode("latin-1")
+                routes.append(self.checked_route(route))
+        return [[route, 0] for route in routes]
+
+    @staticmethod
+    def checked_route(route):
         answers = route.get("answers")
         if not isinstance(answers, list) or not answers:
             raise ValueError("a route needs a non-empty list of answers")
@@ -107,6 +132,10 @@ class State(PeerState):
             if not isinstance(answer, dict):
                 raise ValueError("an answer is a JSON object")
             answer.get("body", "").encode("latin-1")  # bytes as Latin-1 code points only
+        return route
+
+    def add_route(self, route):
+        self.checked_route(route)
         with self.lock:
             self.routes.insert(0, [route, 0])
 
@@ -118,7 +147,7 @@ class State(PeerState):
 
     def next_answer(self, method, path):
         with self.lock:
-            for entry in self.routes:
+            for entry in self.routes + self.site_routes:
                 route = entry[0]
                 want = route.get("method", "")
                 if want and want != method and not (want == "GET" and method == "HEAD"):
@@ -139,7 +168,7 @@ class State(PeerState):
         if self.site is None or method not in ("GET", "HEAD"):
             return None
         parts = [p for p in path.split("/") if p]
-        if any(p in (".", "..") or "\\" in p for p in parts):
+        if any(p in (".", "..") or "\\" in p for p in parts) or parts[:1] == [SITE_ROUTES]:
             return None
         file = os.path.join(self.site, *parts)
         if os.path.isdir(file):

@@ -247,6 +247,89 @@ class SiteTest(unittest.TestCase):
         self.assertEqual(self.peer.request("POST", "/")[0].status, 404)
 
 
+class SiteRoutesTest(unittest.TestCase):
+    """A site's _routes/*.json answer after the scripted routes and before the files."""
+
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.site = os.path.join(self.tmp.name, "site")
+        os.makedirs(os.path.join(self.site, "_routes"))
+        with open(os.path.join(self.site, "page.html"), "wb") as f:
+            f.write("<p>{base} 页</p>".encode("utf-8"))
+        routes = [
+            {"path": "/a/exact", "answers": [{"body": "exact {base}"}]},
+            {"prefix": "/a/", "answers": [{"status": 403, "body": "中文"}]},
+            {"prefix": "/p/", "answers": [{"site_file": "page.html"}]},
+        ]
+        with open(os.path.join(self.site, "_routes", "b.json"), "w", encoding="utf-8") as f:
+            json.dump(routes, f)
+        with open(os.path.join(self.site, "_routes", "a.json"), "w", encoding="utf-8") as f:
+            json.dump([{"path": "/a/first", "answers": [{"body": "from a.json"}]}], f)
+        self.peer = Peer(self.tmp.name, extra=("--site", self.site))
+        self.base = "http://127.0.0.1:%d" % self.peer.port
+
+    def tearDown(self):
+        self.peer.close()
+        self.tmp.cleanup()
+
+    def test_the_first_matching_route_answers_with_base_filled_in(self):
+        cases = [("/a/exact", 200, "exact " + self.base), ("/a%2Fother", 403, "中文"),
+                 ("/a/first", 200, "from a.json"), ("/p/x/y.html", 200, "<p>%s 页</p>" % self.base)]
+        for target, status, body in cases:
+            with self.subTest(target=target):
+                r, d = self.peer.request("GET", target)
+                self.assertEqual((r.status, d.decode("utf-8")), (status, body))
+
+    def test_scripted_routes_win_and_a_reset_keeps_the_sites_routes(self):
+        self.peer.route({"path": "/a/exact", "answers": [{"body": "scripted"}]})
+        self.assertEqual(self.peer.request("GET", "/a/exact")[1], b"scripted")
+        self.assertEqual(self.peer.request("POST", "/_fake/reset")[0].status, 200)
+        self.assertEqual(self.peer.request("GET", "/a/exact")[1].decode(), "exact " + self.base)
+
+    def test_the_route_files_are_not_served(self):
+        self.assertEqual(self.peer.request("GET", "/_routes/a.json")[0].status, 404)
+
+
+class SampleSiteTest(unittest.TestCase):
+    """The sample site of scripts/run.sh: its accounts and the pages of the login road."""
+
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.peer = Peer(self.tmp.name, extra=("--site", os.path.join(HERE, "sample-site")))
+
+    def tearDown(self):
+        self.peer.close()
+        self.tmp.cleanup()
+
+    def login(self, user, password):
+        # The program sends the whole path percent-encoded.
+        target = "/" + "pc/login/username/%s/password/%s" % (user, password)
+        return self.peer.request("GET", target.replace("/", "%2F").replace("%2F", "/", 1))
+
+    def test_accounts_log_in_refuse_and_fail(self):
+        r, d = self.login("player", "dovreler")
+        self.assertEqual((r.status, json.loads(d)["no"]), (200, "1"))
+        for user, password in (("player", "wrong"), ("nobody", "dovreler")):
+            with self.subTest(user=user, password=password):
+                r, d = self.login(user, password)
+                self.assertEqual((r.status, json.loads(d)["no"]), (200, "0"))
+        r, d = self.login("broken", "x")
+        self.assertEqual(r.status, 500)
+        with self.assertRaises(ValueError):
+            json.loads(d)
+        with self.assertRaises((http.client.HTTPException, ConnectionError)):
+            self.login("silent", "x")
+
+    def test_the_logged_in_and_logout_pages_are_served_without_the_password(self):
+        r, d = self.peer.request("GET", "/index/index/username/player/password/dovreler.html")
+        self.assertEqual(r.status, 200)
+        self.assertIn("欢迎回来", d.decode("utf-8"))
+        self.assertNotIn(b"dovreler.html", d)
+        r, d = self.peer.request("GET", "/index/index/logout/exit.html")
+        self.assertEqual(r.status, 200)
+        self.assertIn("你已退出登录", d.decode("utf-8"))
+
+
 class WatchdogTest(unittest.TestCase):
     def test_no_lifeline_ends_the_service(self):
         with tempfile.TemporaryDirectory() as folder:
