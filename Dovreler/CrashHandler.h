@@ -15,11 +15,12 @@ struct CrashDumpState {
 };
 
 // The exception codes of the faults that raise no structured exception of their own; the
-// process ends with them as its exit code.
-constexpr DWORD kCrashTerminate = 0xE0445601;         // std::terminate: an escaped C++ exception
-constexpr DWORD kCrashAbort = 0xE0445602;             // abort() (SIGABRT)
-constexpr DWORD kCrashPureCall = 0xE0445603;          // a pure virtual call through the C runtime
-constexpr DWORD kCrashInvalidParameter = 0xE0445604;  // a C runtime function's invalid parameter
+// process ends with them as its exit code. Their low bytes (what Wine hands a Unix parent)
+// differ from the 0 and 1 of normal ends.
+constexpr DWORD kCrashTerminate = 0xE0445641;         // std::terminate: an escaped C++ exception
+constexpr DWORD kCrashAbort = 0xE0445642;             // abort() (SIGABRT)
+constexpr DWORD kCrashPureCall = 0xE0445643;          // a pure virtual call
+constexpr DWORD kCrashInvalidParameter = 0xE0445644;  // a C runtime function's invalid parameter
 
 // Points the handler at the process's state, makes its lock and installs CrashDumpFilter as
 // the unhandled-exception filter; routes std::terminate, SIGABRT, the C runtime's pure-call and

@@ -21,6 +21,11 @@ namespace {
 constexpr wchar_t kHighlight[] = L"file='.\\VellApp\\Images\\UI_highlight.png' fade='160'";
 constexpr wchar_t kDownloadingImage[] = L"file='.\\VellApp\\Images\\Download_ing.png' fade='160'";
 constexpr DWORD kHotColour = 0xFFE7E9EB;
+// The icon's text: white on the dark downloading shade, the error red for a failed download,
+// the body text colour over the icon otherwise, so that it stays legible on a light icon.
+constexpr DWORD kTextOnShade = 0xFFFFFFFF;
+constexpr DWORD kTextError = 0xFFE5484D;
+constexpr DWORD kTextOnIcon = 0xFF2B333D;
 constexpr DWORD kNormalColour = 0xFFFFFFFF;
 constexpr DWORD kEnginePollMs = 500;
 // A worker slot taken while its thread is being made.
@@ -354,6 +359,7 @@ void CApkItem::ApplyLook()
     default:  // -7, -6: the highlight only when hot
         break;
     }
+    icon_->SetTextColor(state == kDownloading ? kTextOnShade : state == kDownloadError ? kTextError : kTextOnIcon);
     icon_->SetText(text);
     icon_->Invalidate();
 }
