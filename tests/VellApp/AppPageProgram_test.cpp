@@ -168,8 +168,8 @@ TEST_F(AppPageProgramTest, ShowsStoredTilesAndCachedAdvertsThenTheFetchedListsAn
     SaveWindowShot(window, "apppage-program-filled.png");
     EXPECT_EQ(web_.Requests("/logo/xingji.png").size(), 1u);
 
-    // The first favourite's install button (its row is the list's first).
-    ClickAt(window, 673, 441);
+    // The first favourite's install button: its row follows the two cached rows.
+    ClickAt(window, 673, 441 + 2 * 92);
     bool downloaded = false;
     for (int i = 0; i < 200 && !downloaded; ++i, Sleep(100))
         downloaded = TileStatus(kFangkuai) == -2;

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Fails unless the page library exports new_CVellAppUI @1, new_CVellSearchUI @2 and
 new_CTarnwickUI @3, with @3 at the same address as @1 (objdump -p of the DLL)."""
+import os
 import re
 import subprocess
 import sys
@@ -8,7 +9,8 @@ import sys
 
 def main():
     objdump, dll = sys.argv[1], sys.argv[2]
-    text = subprocess.run([objdump, "-p", dll], check=True, capture_output=True, text=True).stdout
+    env = dict(os.environ, LC_ALL="C", LANG="C")  # the tests run under a Chinese locale
+    text = subprocess.run([objdump, "-p", dll], check=True, capture_output=True, text=True, env=env).stdout
     base = re.search(r"Export Address Table -- Ordinal Base (\d+)", text)
     if not base:
         print("no export table in %s" % dll)
