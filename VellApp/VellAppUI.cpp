@@ -138,6 +138,7 @@ void CVellAppUI::StartFetch()
     auto task = std::make_unique<FetchListsTask>();
     task->page = MakeAdPageRecord(todayRow_, adList_);
     task->iconFolder = adList_->IconCacheFolder();
+    task->pages = AdPages();  // copied here, on the UI thread that appends to it
     task->ui = [](const std::function<void()>& f) { return PageDispatcher().Send(f); };
     HANDLE thread = CreateThread(nullptr, 0, FetchListsThreadProc, task.get(), 0, nullptr);
     if (thread != nullptr) {
