@@ -96,6 +96,8 @@ public:
     // The container took the item out of its layout (see Lifetime).
     void Detach();
     bool WorkerRunning() const { return workers_.load() > 0; }
+    // Expires when the item is destroyed (for work that may outlive it, checked on the UI thread).
+    std::weak_ptr<void> Alive() const { return alive_; }
 
     CApkIcon* Icon() const { return icon_; }
     UiLib::CControlUI* Button() const { return button_; }
