@@ -39,6 +39,8 @@ WebView::~WebView()
 {
     if (fetch_)
         fetch_->Cancel();
+    if (images_)
+        images_->Cancel();
 }
 
 void WebView::SetBufHandler(_wkeBufHandler* handler) { handler_ = handler; }
@@ -105,6 +107,21 @@ void WebView::Update()
             const std::shared_ptr<PageFetch> done = std::move(fetch_);
             Show(done->TakeResult(), fetchUrl_);
         }
+        if (images_) {
+            switch (images_->TakeChange()) {
+            case PageImages::Change::Relayout:
+                Relayout();
+                scrollY_ = std::max(0, std::min(scrollY_, layout_.Height() - height_));
+                InvalidateAll();
+                break;
+            case PageImages::Change::Repaint:
+                layout_.UpdatePictures(*images_);
+                InvalidateAll();
+                break;
+            case PageImages::Change::None:
+                break;
+            }
+        }
         Repaint();
     } catch (const std::exception&) {
     }
@@ -112,6 +129,9 @@ void WebView::Update()
 
 void WebView::Show(FetchResult result, const std::wstring& requestedUrl)
 {
+    if (images_)
+        images_->Cancel();
+    images_ = std::move(result.images);
     document_ = result.document.root ? std::move(result.document) : HtmlDocument::Parse(L"");
     url_ = result.ok ? result.finalUrl : requestedUrl;
     title_ = document_.title;
@@ -123,7 +143,7 @@ void WebView::Show(FetchResult result, const std::wstring& requestedUrl)
         RunScript(script);
 }
 
-void WebView::Relayout() { layout_.Build(*document_.root, width_, *fonts_); }
+void WebView::Relayout() { layout_.Build(*document_.root, width_, *fonts_, images_.get()); }
 
 HDC WebView::GetViewDC() { return surface_.Dc(); }
 

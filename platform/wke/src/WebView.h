@@ -74,6 +74,7 @@ private:
     const HtmlNode* pressed_ = nullptr;
     int scriptDepth_ = 0;
 
+    std::shared_ptr<PageImages> images_;  // the shown page's pictures
     std::shared_ptr<PageFetch> fetch_;
     std::wstring fetchUrl_;
 
