@@ -23,6 +23,7 @@ namespace {
 constexpr char kInstaller[] = "C:\\ToVira\\tovira.exe";
 constexpr char kOldEmulator[] = "[emulator]\ninstalled=1\nstate=stopped\ninstaller=C:\\old\\tovira.exe\n";
 constexpr POINT kEmulatorTab = {510, 45};
+constexpr char kGlutTitle[] = "\xB5\xDA\xD2\xBB\xB8\xF6OpenGL\xB3\xCC\xD0\xF2";  // "第一个OpenGL程序" in GBK
 constexpr POINT kBtnSet = {920, 15};
 // The emulator item's progress bar, in the main window's client area.
 constexpr RECT kProgressBar = {141, 250, 661, 268};
@@ -186,7 +187,19 @@ TEST_F(EngineProgramTest, TheEnvironmentCheckEndsWithFourOks)
         ASSERT_TRUE(WaitFor([&] { return (menu = FindWindowW(L"UiLibMenuWnd", nullptr)) != nullptr; }, 5000));
         Sleep(300);
         PostClick(menu, {60, 4 + 28 + 14});  // MenuSys
-        Sleep(4000);
+        // Whoever closes GLUT's window while the check reads the version ends nothing.
+        const DWORD start = GetTickCount();
+        while (GetTickCount() - start < 4000) {
+            HWND glut = nullptr;
+            while ((glut = FindWindowExA(nullptr, glut, nullptr, kGlutTitle)) != nullptr) {
+                DWORD owner = 0;
+                GetWindowThreadProcessId(glut, &owner);
+                DWORD_PTR result = 0;
+                if (owner == program.Id())
+                    SendMessageTimeoutW(glut, WM_CLOSE, 0, 0, SMTO_NORMAL, 1000, &result);
+            }
+            Sleep(1);
+        }
     }
     const Shot check = Screenshot(window, "check");
     EXPECT_GT(check.Count(kCheckMarks, 0x42C737), 4 * 150) << "four green marks";
