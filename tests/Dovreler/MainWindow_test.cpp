@@ -38,7 +38,6 @@ TEST_F(MainWindowTest, OnPrepareRunsItsStepsInOrderAndEndsWithMainuiInitEnd)
                 ElementsAre("Dovreler  VellMain::OnPrepare",
                             "Dovreler  VellMain::InitEngineList___emulator management is not built yet",
                             "Dovreler  VellMain::OnPrepare___InitEngineList",
-                            "Dovreler  RegisterUSBNoticefy___the phone connection is not built yet",
                             "Dovreler  VellMain::OnPrepare___RegisterUSBNoticefy",
                             "Dovreler  VellMain::OnPrepare___Normal", "Dovreler  VellMain::OnPrepare___Shadow",
                             "Dovreler  VellMain::OnPrepare___ScrollBar",
