@@ -22,6 +22,7 @@
 #include <wchar.h>
 
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -52,6 +53,17 @@ std::wstring AfterLastSlash(const std::wstring& path)
 {
     const size_t slash = path.rfind(L'/');
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+// The phone's text as a JSON object; false for anything else. The reader's own failures (such as
+// nesting beyond its limit) are failures here too, never an exception out of the window.
+bool ParsePhoneJson(const std::string& text, Json::Value& root)
+{
+    try {
+        return text.find('{') != std::string::npos && ParseJson(text, root) && root.isObject();
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 // A member's text; empty when missing or of another kind.
@@ -234,8 +246,17 @@ bool IsSafePhonePath(const std::wstring& path)
     if (path.size() < 2 || path[0] != L'/' || path.size() >= MAX_PATH)
         return false;
     for (wchar_t c : path) {
-        if (c < 0x20 || c == L'"')
+        if (c < 0x20 || c == L'"' || c == L'\\' || c == L':')
             return false;
+    }
+    for (size_t start = 1; start <= path.size();) {
+        size_t end = path.find(L'/', start);
+        if (end == std::wstring::npos)
+            end = path.size();
+        const std::wstring part = path.substr(start, end - start);
+        if (part == L"." || part == L"..")
+            return false;
+        start = end + 1;
     }
     return true;
 }
@@ -311,7 +332,7 @@ void OnAndroidMsg(VellMain& main, const char* text)
     if (received.find(kEndOfList) != std::string::npos || received.find(kAllTaken) != std::string::npos)
         return;
     Json::Value root;
-    if (received.find('{') != std::string::npos && ParseJson(received, root) && root.isObject()) {
+    if (ParsePhoneJson(received, root)) {
         const std::string appName = TextMember(root, "appName");
         const std::string versionName = TextMember(root, "versionName");
         const std::string iconPath = TextMember(root, "iconPath");

@@ -38,8 +38,8 @@ std::string PhoneAppSizeText(int size);
 // A name taken from the phone may become a file name: not empty, not "." or "..", no "\", "/",
 // ":", double quotation mark or other character Windows file names refuse, no device name.
 bool IsSafePhoneFileName(const std::wstring& name);
-// A phone path may go into an adb command or an export: absolute ("/..."), no double quotation
-// mark, no control character, not starting with "-".
+// A phone path may go into an adb command or an export: absolute ("/...", so never an option
+// such as "-s"), no "." or ".." part, no double quotation mark, "\", ":" or control character.
 bool IsSafePhonePath(const std::wstring& path);
 // The local copy of a phone APK in the export folder: the phone path's file name, prefixed by
 // its folder's name and a digest of the whole path, since phones name every app's APK

@@ -22,6 +22,7 @@
 #include <wchar.h>
 
 #include <atomic>
+#include <exception>
 #include <cstddef>
 
 using namespace UiLib;
@@ -126,8 +127,12 @@ int ServiceCompanionVersion()
 {
     const std::string answer = HttpGetText("pc/updateApp", GetServiceAddress(ServiceRole::WebService));
     Json::Value root;
-    if (!ParseJson(answer, root) || !root.isObject())
-        return 0;
+    try {
+        if (!ParseJson(answer, root) || !root.isObject())
+            return 0;
+    } catch (const std::exception&) {
+        return 0;  // beyond the reader's limits: no usable answer
+    }
     const Json::Value& version = root["version"];
     if (!version.isString() || version.asString().empty())
         return 0;
