@@ -12,6 +12,9 @@ using namespace UiLib;
 
 namespace {
 
+// Shown in place of the skin's refusal text when the service gave no usable answer.
+constexpr wchar_t kNoAnswerText[] = L"登录服务没有回应，请稍后再试";
+
 void Trace(const wchar_t* step)
 {
     OutputDebugStringW((std::wstring(L"Dovreler  CLoginWnd::") + step).c_str());
@@ -29,6 +32,8 @@ void OnLoginInit(CLoginWnd* dialog)
     dialog->opCode_ = static_cast<COptionUI*>(pm.FindControl(L"opCode"));
     dialog->opLogin_ = static_cast<COptionUI*>(pm.FindControl(L"opLogin"));
     dialog->laError_ = pm.FindControl(L"LaError");
+    if (dialog->laError_ != nullptr)
+        dialog->refusedText_ = dialog->laError_->GetText();
     dialog->verLayBottom_ = pm.FindControl(L"VerLayBottom");
     dialog->btnLogin_ = pm.FindControl(L"BtnLogin");
 
@@ -105,8 +110,7 @@ void CLoginWnd::OnLoginClick()
     const LoginAnswer answer = RequestLogin(user.GetData(), password.GetData());
     if (answer == LoginAnswer::Refused) {
         Trace(L"OnLoginClick___Refused");
-        if (laError_ != nullptr)
-            laError_->SetVisible(true);
+        ShowError(refusedText_.GetData());
     } else if (answer == LoginAnswer::Accepted) {
         Trace(L"OnLoginClick___Accepted");
         wchar_t* postedUser = NewPostedText(user.GetData());
@@ -120,5 +124,14 @@ void CLoginWnd::OnLoginClick()
         CloseDialog();
     } else {
         Trace(L"OnLoginClick___NoUsableAnswer");
+        ShowError(kNoAnswerText);
     }
+}
+
+void CLoginWnd::ShowError(const wchar_t* text)
+{
+    if (laError_ == nullptr)
+        return;
+    laError_->SetText(text);
+    laError_->SetVisible(true);
 }

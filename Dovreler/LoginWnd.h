@@ -26,6 +26,8 @@ private:
     friend void SaveLoginSettings(const wchar_t* user, const wchar_t* password, CLoginWnd* dialog);
 
     void OnLoginClick();
+    // LaError with the text: the skin's for a refused login, another when no usable answer came.
+    void ShowError(const wchar_t* text);
 
     CVellConfig config_;
     UiLib::CEditUI* editAccount_ = nullptr;
@@ -35,6 +37,7 @@ private:
     UiLib::CControlUI* laError_ = nullptr;
     UiLib::CControlUI* verLayBottom_ = nullptr;
     UiLib::CControlUI* btnLogin_ = nullptr;
+    UiLib::CDuiString refusedText_;
 };
 
 // Fills the dialog from the settings on "windowinit".

@@ -2,7 +2,7 @@
 #define CURL_DISABLE_DEPRECATION
 #include "HttpTransfer.h"
 
-#include "ContentRange.h"
+#include "HttpTransferAnswer.h"
 #include "TextHelpers.h"
 
 #include <windows.h>
@@ -16,14 +16,24 @@ constexpr DWORD kSizeRetryDelayMs = 200;
 
 size_t DiscardHeaders(const void*, size_t size, size_t count, void*) { return size * count; }
 
-// Keeps the total of a 416 answer's "Content-Range: bytes */N".
-size_t ReadUnsatisfiedRange(const char* header, size_t size, size_t count, curl_off_t* total)
-{
-    long long n;
-    if (UnsatisfiedRangeTotal(header, size * count, n))
-        *total = n;
-    return size * count;
-}
+// What the callbacks of one download work on.
+struct Download {
+    FILE* file;
+    HttpTransferAnswer answer;
+
+    static size_t Header(const char* line, size_t size, size_t count, void* context)
+    {
+        static_cast<Download*>(context)->answer.OnHeaderLine(line, size * count);
+        return size * count;
+    }
+
+    // A body that does not continue the file is refused before a byte of it is written.
+    static size_t Write(const void* data, size_t size, size_t count, void* context)
+    {
+        auto* self = static_cast<Download*>(context);
+        return self->answer.BodyFits() ? CurlWriteToFile(data, size, count, self->file) : 0;
+    }
+};
 
 }  // namespace
 
@@ -51,32 +61,30 @@ CURLcode DownloadToFile(const char* url, const char* path, bool truncate, ICurlC
         fclose(file);
         return CURLE_FAILED_INIT;
     }
+    Download download{file, HttpTransferAnswer(resumeFrom)};
     curl_easy_setopt(curl, CURLOPT_URL, url);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE, resumeFrom);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CurlWriteToFile);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, file);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Download::Write);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &download);
     // An error answer is a failed transfer: its body never reaches the file, so a partial file
     // stays a prefix of the real one.
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    curl_off_t remoteTotal = -1;
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, ReadUnsatisfiedRange);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &remoteTotal);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, Download::Header);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &download);
     curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBuffer);
+    SetTransferLimits(curl);
     if (progress) {
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(curl, CURLOPT_PROGRESSFUNCTION, ForwardCurlProgress);
         curl_easy_setopt(curl, CURLOPT_PROGRESSDATA, progress);
     }
     CURLcode result = curl_easy_perform(curl);
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    // Resuming a file that is already whole: the server has nothing left to send.
-    if (result == CURLE_HTTP_RETURNED_ERROR && status == 416 && resumeFrom > 0 && remoteTotal == resumeFrom)
-        result = CURLE_OK;
-    fclose(file);
     curl_easy_cleanup(curl);
-    return result;
+    const long long length = _ftelli64(file);
+    if (fclose(file) != 0 && result == CURLE_OK)
+        result = CURLE_WRITE_ERROR;
+    return download.answer.Judge(result, length);
 }
 
 double GetRemoteFileSize(const char* url)
@@ -89,6 +97,7 @@ double GetRemoteFileSize(const char* url)
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_HEADER, 1L);
     curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    SetTransferLimits(curl);
     // The headers would otherwise go to stdout, which a GUI program does not have.
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, DiscardHeaders);
     for (int attempt = 0; attempt < kSizeTries; ++attempt) {

@@ -10,16 +10,20 @@
 #include <stdio.h>
 
 // Downloads url into path (ANSI code page), creating its folders. truncate empties the file
-// first; otherwise the download resumes after the bytes the file holds. Redirects are followed;
-// no time-out is set. Returns libcurl's result: 0 on success; 37 when the file cannot be opened
-// (no request is made); 42 when progress asked to stop; 22 when the server answered with a status
-// of 400 or more, whose body is not written (a resume answered 416 for a file that already holds
-// the whole remote size counts as done). What was written before a failure stays, so a later call
-// can resume.
+// first; otherwise the download resumes after the bytes the file holds, and only a 206 answer
+// whose range starts there is appended. Redirects are followed (at most 10); a connect that takes
+// over 30 s or a transfer that gets no byte for 20 s fails (28). Returns libcurl's result: 0 when
+// the file has the length the answer announced; 37 when the file cannot be opened (no request is
+// made); 42 when progress asked to stop; 22 when the server answered with a status of 400 or
+// more, whose body is not written (a resume answered 416 for a file that already holds the whole
+// remote size counts as done); 33 for an answer that does not continue the file (nothing is
+// written); 18 when the file ends up shorter or longer than announced. What was written before a
+// failure stays, so a later call can resume.
 CURLcode DownloadToFile(const char* url, const char* path, bool truncate, ICurlCallbackProgress* progress);
 
 // The size of url from a HEAD request's Content-Length, or -1 when the request failed three
-// times (200 ms apart), the answer had no length or was an HTTP error.
+// times (200 ms apart), the answer had no length or was an HTTP error. Redirects and stalls are
+// limited as for DownloadToFile.
 double GetRemoteFileSize(const char* url);
 
 // libcurl write callback: appends the data to file; fwrite's result.

@@ -1,18 +1,17 @@
 #include "EngineTask.h"
 
-#include "ContentRange.h"
+#include "HttpTransferAnswer.h"
 
 #include <curl/curl.h>
 #include <process.h>
 #include <windows.h>
 
+#include <share.h>
 #include <stdio.h>
 
 namespace {
 
 constexpr long kReceiveBuffer = 512 * 1024;
-constexpr long kConnectTimeoutSeconds = 30;
-constexpr long kMaxRedirects = 20;
 constexpr DWORD kStopWaitMs = 30000;
 constexpr DWORD kSpeedWindowMs = 1000;
 // Lets the fake web service's log tell engine downloads from libcurl ones.
@@ -25,20 +24,20 @@ struct TransferContext {
     EngineTask* task;
     FILE* file;
     int64_t offset;
-    int64_t unsatisfiedTotal = -1;
+    HttpTransferAnswer answer{offset};
     DWORD windowStart = GetTickCount();
     curl_off_t windowBytes = 0;
 
+    // A body that does not continue the .part is refused before a byte of it is written.
     static size_t Write(const char* data, size_t size, size_t count, void* context)
     {
-        return fwrite(data, size, count, static_cast<TransferContext*>(context)->file);
+        auto* self = static_cast<TransferContext*>(context);
+        return self->answer.BodyFits() ? fwrite(data, size, count, self->file) : 0;
     }
 
     static size_t Header(const char* line, size_t size, size_t count, void* context)
     {
-        long long total;
-        if (UnsatisfiedRangeTotal(line, size * count, total))
-            static_cast<TransferContext*>(context)->unsatisfiedTotal = total;
+        static_cast<TransferContext*>(context)->answer.OnHeaderLine(line, size * count);
         return size * count;
     }
 
@@ -128,23 +127,17 @@ void EngineTask::Run()
         fromZero = fresh_;
         fresh_ = false;
     }
-    // A second attempt from zero when the server will not continue the .part: it ignored the
-    // range, or the .part is longer than the file.
+    // A second attempt from zero when the server will not continue the .part: its answer does
+    // not start where the .part ends, or the .part is longer than the file.
     for (int attempt = 0; attempt < 2; ++attempt, fromZero = true) {
         long status = 0;
-        int64_t offset = 0;
-        int64_t unsatisfiedTotal = -1;
-        const int result = Transfer(fromZero, status, offset, unsatisfiedTotal);
+        const int result = Transfer(fromZero, status);
         if (result == CURLE_OK) {
             Complete();
             return;
         }
         if (stop_) {
             End(kEngineTaskStopped);
-            return;
-        }
-        if (result == CURLE_HTTP_RETURNED_ERROR && status == 416 && offset > 0 && unsatisfiedTotal == offset) {
-            Complete();  // the .part already holds the whole file
             return;
         }
         const bool restart = result == CURLE_RANGE_ERROR || (result == CURLE_HTTP_RETURNED_ERROR && status == 416);
@@ -154,13 +147,15 @@ void EngineTask::Run()
     End(kEngineTaskFailed);
 }
 
-int EngineTask::Transfer(bool fromZero, long& status, int64_t& offset, int64_t& unsatisfiedTotal)
+int EngineTask::Transfer(bool fromZero, long& status)
 {
-    FILE* file = _wfopen(part_.c_str(), fromZero ? L"wb" : L"ab");
+    // No other writer while this one runs: a second task for the same target (in this copy of
+    // the engine or in the other) fails here instead of mixing its bytes into this .part.
+    FILE* file = _wfsopen(part_.c_str(), fromZero ? L"wb" : L"ab", _SH_DENYWR);
     if (!file)
         return CURLE_WRITE_ERROR;
     _fseeki64(file, 0, SEEK_END);
-    offset = _ftelli64(file);
+    const int64_t offset = _ftelli64(file);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         done_ = offset;
@@ -171,11 +166,10 @@ int EngineTask::Transfer(bool fromZero, long& status, int64_t& offset, int64_t& 
     if (curl) {
         curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
         curl_easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(offset));
         curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
         curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+        SetTransferLimits(curl);
         curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBuffer);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, TransferContext::Write);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &context);
@@ -188,10 +182,10 @@ int EngineTask::Transfer(bool fromZero, long& status, int64_t& offset, int64_t& 
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         curl_easy_cleanup(curl);
     }
+    const int64_t length = _ftelli64(file);
     if (fclose(file) != 0 && result == CURLE_OK)
         result = CURLE_WRITE_ERROR;
-    unsatisfiedTotal = context.unsatisfiedTotal;
-    return result;
+    return context.answer.Judge(static_cast<CURLcode>(result), length);
 }
 
 void EngineTask::Complete()

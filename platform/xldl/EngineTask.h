@@ -1,6 +1,6 @@
 // One download of the engine stand-in: a URL fetched over HTTP into <target>.part by a worker
 // thread of its own, resumed from the .part's length at each start, and renamed to the target
-// once complete. Its figures are read as snapshots while the worker runs.
+// once it has the announced length. While it runs no other task writes that .part. Its figures are read as snapshots while the worker runs.
 //
 // A task lives as long as the process (its handle stays valid to the end), so its worker may
 // always touch it.
@@ -41,8 +41,9 @@ private:
 
     static unsigned __stdcall WorkerMain(void* self);
     void Run();
-    // One HTTP transfer into the .part file, from its length or from zero; libcurl's result.
-    int Transfer(bool fromZero, long& status, int64_t& offset, int64_t& unsatisfiedTotal);
+    // One HTTP transfer into the .part file, from its length or from zero; libcurl's result as
+    // HttpTransferAnswer judges it, and the answer's status.
+    int Transfer(bool fromZero, long& status);
     void Complete();
     void End(int32_t state);
 

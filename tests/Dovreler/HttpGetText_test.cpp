@@ -7,7 +7,12 @@
 
 #include <winsock2.h>
 
+#include <windows.h>
+
+#include <wininet.h>
+
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -77,6 +82,51 @@ TEST_F(HttpGetTextTest, AnUnansweredConnectionGivesAnEmptyText)
 {
     web_.Answer("/drop", FakeAnswer::Drop());
     EXPECT_EQ(HttpGetText("drop", Address()), "");
+}
+
+// Login paths carry the password: no answer may land in WinInet's cache.
+TEST_F(HttpGetTextTest, NothingGoesIntoTheCache)
+{
+    const std::string path = "/pc/login/username/u/password/CacheMe7";
+    web_.Answer(path, FakeAnswer::Text("{\"no\":\"1\",\"msg\":\"\"}"));
+    EXPECT_EQ(HttpGetText(UrlEncode(path.substr(1)).c_str(), Address()), "{\"no\":\"1\",\"msg\":\"\"}");
+    EXPECT_EQ(HttpGetText(path.c_str(), Address()), "{\"no\":\"1\",\"msg\":\"\"}");
+
+    std::vector<char> buffer(1 << 16);
+    DWORD size = static_cast<DWORD>(buffer.size());
+    auto* entry = reinterpret_cast<INTERNET_CACHE_ENTRY_INFOA*>(buffer.data());
+    HANDLE find = FindFirstUrlCacheEntryA(nullptr, entry, &size);
+    std::vector<std::string> cached;
+    for (bool more = find != nullptr; more;) {
+        if (entry->lpszSourceUrlName != nullptr)
+            cached.push_back(entry->lpszSourceUrlName);
+        size = static_cast<DWORD>(buffer.size());
+        more = FindNextUrlCacheEntryA(find, entry, &size) != FALSE;
+    }
+    if (find != nullptr)
+        FindCloseUrlCache(find);
+    for (const std::string& url : cached)
+        EXPECT_EQ(url.find("CacheMe7"), std::string::npos) << url;
+    EXPECT_TRUE(web_.Requests(path).at(0).Header("cookie").empty());
+}
+
+// The timeouts bound every wait: a service that accepts but never answers gives an empty text.
+TEST_F(HttpGetTextTest, AServiceThatNeverAnswersGivesAnEmptyText)
+{
+    FakeAnswer stalled = FakeAnswer::Text("late");
+    stalled.delayMs = 90000;
+    web_.Answer("/stalled", stalled);
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(HttpGetText("stalled", Address()), "");
+    EXPECT_LT(GetTickCount() - start, 60000u);
+}
+
+TEST_F(HttpGetTextTest, ABodyPastItsLimitGivesAnEmptyText)
+{
+    web_.Answer("/huge", FakeAnswer::Text(std::string((8u << 20) + 1, 'x')));
+    EXPECT_EQ(HttpGetText("huge", Address()), "");
+    web_.Answer("/large", FakeAnswer::Text(std::string(8u << 20, 'y')));
+    EXPECT_EQ(HttpGetText("large", Address()).size(), 8u << 20);
 }
 
 TEST(HttpGetText, AHostThatDoesNotResolveGivesAnEmptyText)

@@ -114,7 +114,7 @@ TEST_F(LoginTest, ARefusedLoginShowsTheErrorAndKeepsTheDialog)
 {
     web_.Answer(kLoginPath, FakeAnswer::Text(kRefused));
     bool errorBefore = true, errorAfter = false, openAfter = false;
-    CDuiString userAfter, passwordAfter;
+    CDuiString userAfter, passwordAfter, errorText;
     RunDialog([&] {
         errorBefore = In<CControlUI>(Dialog(), L"LaError")->IsVisible();
         Fill(L"player", L"s3cret!");
@@ -122,6 +122,7 @@ TEST_F(LoginTest, ARefusedLoginShowsTheErrorAndKeepsTheDialog)
         PumpUntil([&] { return In<CControlUI>(Dialog(), L"LaError")->IsVisible(); }, 5000);
         Pump(200);
         errorAfter = In<CControlUI>(Dialog(), L"LaError")->IsVisible();
+        errorText = TextOf(Dialog(), L"LaError");
         openAfter = !Closed();
         userAfter = TextOf(Dialog(), L"EditAccount");
         passwordAfter = TextOf(Dialog(), L"EditPassword");
@@ -129,6 +130,7 @@ TEST_F(LoginTest, ARefusedLoginShowsTheErrorAndKeepsTheDialog)
     });
     EXPECT_FALSE(errorBefore);
     EXPECT_TRUE(errorAfter);
+    EXPECT_EQ(errorText, L"用户名或密码错误，请重新输入");
     EXPECT_TRUE(openAfter);
     EXPECT_EQ(userAfter, L"player");
     EXPECT_EQ(passwordAfter, L"s3cret!");
@@ -150,25 +152,38 @@ void PrintTo(const UnusableCase& c, std::ostream* os) { *os << c.name; }
 
 class UnusableAnswer : public LoginTest, public ::testing::WithParamInterface<UnusableCase> {};
 
-TEST_P(UnusableAnswer, ChangesNothing)
+// Nothing is stored or posted, and the user is told that the service gave no usable answer; a
+// refusal after it shows the refusal's own text again.
+TEST_P(UnusableAnswer, TellsTheUserAndChangesNothing)
 {
     const UnusableCase& c = GetParam();
     if (c.body != nullptr)
         web_.Answer(kLoginPath, FakeAnswer::Text(c.body, c.status));
     else
         web_.Stop();
-    bool errorShown = true, open = false;
+    bool errorShown = false, open = false;
+    CDuiString errorText, refusedText;
     RunDialog([&] {
         Fill(L"player", L"s3cret!");
         Click(L"BtnLogin");
-        if (c.body != nullptr)
-            PumpUntil([&] { return !web_.Requests(kLoginPath).empty(); });
-        Pump(500);
+        PumpUntil([&] { return In<CControlUI>(Dialog(), L"LaError")->IsVisible(); }, 20000);
+        Pump(200);
         errorShown = In<CControlUI>(Dialog(), L"LaError")->IsVisible();
+        errorText = TextOf(Dialog(), L"LaError");
         open = !Closed();
+        if (c.body != nullptr) {
+            web_.Answer(kLoginPath, FakeAnswer::Text(kRefused));
+            Click(L"BtnLogin");
+            PumpUntil([&] { return TextOf(Dialog(), L"LaError") != errorText; }, 5000);
+            refusedText = TextOf(Dialog(), L"LaError");
+        }
         Click(L"BtnClose");
     });
-    EXPECT_FALSE(errorShown);
+    EXPECT_TRUE(errorShown);
+    EXPECT_EQ(errorText, L"登录服务没有回应，请稍后再试");
+    if (c.body != nullptr) {
+        EXPECT_EQ(refusedText, L"用户名或密码错误，请重新输入");
+    }
     EXPECT_TRUE(open);
     EXPECT_TRUE(main_.loginsDone.empty());
     EXPECT_EQ(main_.dialogsClosed, 1);

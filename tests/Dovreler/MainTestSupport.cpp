@@ -1,6 +1,7 @@
 #include "MainTestSupport.h"
 
 #include "WindowMessages.h"
+#include "support/UnixCommand.h"
 
 #include <fstream>
 #include <stdexcept>
@@ -252,4 +253,35 @@ void ActInsideModalLoop(std::function<void()> script)
     modalScript = std::move(script);
     SetTimer(nullptr, 0, 100, RunModalScript);
     SetTimer(nullptr, 0, 20000, CloseOpenDialogs);
+}
+
+std::vector<std::string> FilesHoldingBytes(const std::vector<std::string>& needles,
+                                           const std::vector<std::string>& excluded)
+{
+    char prefix[MAX_PATH] = {};
+    if (GetEnvironmentVariableA("WINEPREFIX", prefix, MAX_PATH) == 0)
+        throw std::runtime_error("WINEPREFIX is not set");
+    std::string command = ShellQuote(DOVRELER_PYTHON3) + " -B " + ShellQuote(DOVRELER_FIND_BYTES_PY);
+    for (const std::string& folder : excluded)
+        command += " --exclude " + ShellQuote(UnixPathOf(folder));
+    command += " --";
+    static const char kHex[] = "0123456789abcdef";
+    for (const std::string& needle : needles) {
+        std::string hex;
+        for (const unsigned char c : needle) {
+            hex += kHex[c >> 4];
+            hex += kHex[c & 15];
+        }
+        command += " " + hex;
+    }
+    command += " -- " + ShellQuote(prefix) + " " + ShellQuote(UnixPathOf(ProgramFolder()));
+    const TempDir scratch("find_bytes");
+    std::string output, errors;
+    if (!RunUnixShell(command, scratch.Path(), output, &errors, 110000) || !errors.empty())
+        throw std::runtime_error("the byte search failed: " + errors);
+    std::vector<std::string> hits;
+    size_t start = 0;
+    for (size_t end; (end = output.find('\n', start)) != output.npos; start = end + 1)
+        hits.push_back(output.substr(start, end - start));
+    return hits;
 }

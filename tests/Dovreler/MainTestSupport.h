@@ -79,6 +79,12 @@ private:
 // in): a login link and four games with their download and phone links.
 FakeAnswer SamplePage(const FakeWebService& service);
 
+// The files of the whole Wine prefix (WINEPREFIX) and of the tests' program folder that hold any
+// of the byte strings, each as "<Unix path>\t<hex of the bytes>"; the folders named in excluded
+// (Windows paths, such as a peer's own) are left out.
+std::vector<std::string> FilesHoldingBytes(const std::vector<std::string>& needles,
+                                           const std::vector<std::string>& excluded);
+
 // Sends a left click at a client point, as posted mouse input.
 void PostClick(HWND window, POINT client);
 

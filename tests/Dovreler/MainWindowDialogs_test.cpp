@@ -2,11 +2,13 @@
 // login button, the settings menu's MenuBoss and MenuVer, WM_LOGIN_DONE at start, the hot key
 // and the connect-failed dialog of WM_APPUI_PHONE_INSTALL_FAILED.
 #include "MainWindowFixture.h"
+#include "ProgramHelpers.h"
 #include "VellConfig.h"
 #include "WindowMessages.h"
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <ostream>
 
 using namespace UiLib;
@@ -83,6 +85,40 @@ TEST_F(MainWindowDialogsTest, TheLoginButtonLogsInThroughTheDialogAndOutAgain)
     EXPECT_FALSE(IsShown(L"LaAccountName"));
     EXPECT_FALSE(IsShown(L"LaMasking"));
     EXPECT_EQ(FindWindowW(L"LoginWnd", nullptr), nullptr);
+}
+
+// The password travels in the login request and in the logged-in page's address: neither may
+// leave it anywhere on disk (WinInet's cache, cookies, the registry, logs, the settings in
+// clear), in any of the forms it takes on the way.
+TEST_F(MainWindowDialogsTest, AfterALoginThePasswordIsNowhereOnDisk)
+{
+    // Made at run time, so that the test program's own file does not hold it.
+    std::string password = "wp(9xW!7qZ";
+    std::reverse(password.begin(), password.end());
+    peers.service.Answer("/pc/login/username/player/password/" + password, FakeAnswer::Text(kAccepted));
+    peers.service.Route("GET", "/index/index/username/", {FakeAnswer::Text("<html><body><h1>hi</h1></body></html>")},
+                        true);
+    Open();
+    ActInsideModalLoop([&] {
+        CPaintManagerUI* pm = DialogManager(L"LoginWnd");
+        pm->FindControl(L"EditAccount")->SetText(L"player");
+        pm->FindControl(L"EditPassword")->SetText(FromUtf8(password).c_str());
+        static_cast<COptionUI*>(pm->FindControl(L"opCode"))->Selected(true);
+        static_cast<COptionUI*>(pm->FindControl(L"opLogin"))->Selected(true);
+        PostMessageW(FindWindowW(L"LoginWnd", L"CLoginDialog"), WM_KEYDOWN, VK_RETURN, 1);
+    });
+    PostClick(Window(), CenterOf(Control(L"BtnLoginMain")));
+    ASSERT_TRUE(WaitForPage(ServicePage("/index/index/username/player/password/" + password + ".html")));
+    ASSERT_TRUE(PumpUntil([&] { return !peers.service.Requests("/index/index/username/player/password/" + password +
+                                                                ".html").empty(); }));
+    PumpFor(500);
+    EXPECT_EQ(CVellConfig(FromUtf8(SettingsPath())).Password(), FromUtf8(password)) << "kept, protected";
+
+    const std::wstring wide = FromUtf8(password);
+    const std::vector<std::string> forms = {
+        password, std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t)),
+        UrlEncode(password)};
+    EXPECT_THAT(FilesHoldingBytes(forms, {peers.service.Folder(), peers.probe.Folder()}), ::testing::IsEmpty());
 }
 
 struct AutoLoginCase {

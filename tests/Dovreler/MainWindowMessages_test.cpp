@@ -122,18 +122,16 @@ TEST_F(MainWindowTest, DownloadMarkMaskAndEngineItem)
     PumpFor(50);
     EXPECT_FALSE(IsShown(L"LaMasking"));
 
-    // An empty emulator list: nothing to reset.
-    SendMessageW(Window(), WM_ENGINE_ITEM_RESET, 0, 0);
-    CListContainerElementUI* item = new CListContainerElementUI;
-    CButtonUI* button = new CButtonUI;
-    button->SetName(L"BtnProgressX");
+    // The emulator item's button is reset; an empty emulator list has nothing to reset.
+    CControlUI* button = main->PaintManager().FindControl(L"BtnProgressX");
+    ASSERT_NE(button, nullptr);
     button->SetText(L"安装中");
     button->SetEnabled(false);
-    item->Add(button);
-    main->Controls().listEngineDown->Add(item);
     SendMessageW(Window(), WM_ENGINE_ITEM_RESET, 0, 0);
     EXPECT_STREQ(button->GetText().GetData(), L"我的应用");
     EXPECT_TRUE(button->IsEnabled());
+    main->Controls().listEngineDown->RemoveAll();
+    SendMessageW(Window(), WM_ENGINE_ITEM_RESET, 0, 0);
 }
 
 TEST_F(MainWindowTest, RegisterPageOpensInTheBrowser)
@@ -415,44 +413,6 @@ TEST_F(MainWindowTest, CloseEndsTheMessageLoop)
     EXPECT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_FALSE(IsWindow(Window()));
 }
-
-struct FeatureMessageCase {
-    const char* name;
-    UINT message;
-    const char* trace;
-};
-
-void PrintTo(const FeatureMessageCase& c, std::ostream* os) { *os << c.name; }
-
-class FeatureMessageTest : public MainWindowTest, public ::testing::WithParamInterface<FeatureMessageCase> {};
-
-TEST_P(FeatureMessageTest, FeaturesNotBuiltYetSaySo)
-{
-    const FeatureMessageCase& c = GetParam();
-    Open();
-    WPARAM wParam = 0;
-    LPARAM lParam = 0;
-    // The messages that carry data get some, in their owner's form.
-    static const char kVersion[] = "2.0";
-    if (c.message == WM_ENGINE_VERSION)
-        lParam = reinterpret_cast<LPARAM>(kVersion);
-    SendMessageW(Window(), c.message, wParam, lParam);
-    EXPECT_TRUE(Traced(c.trace));
-    EXPECT_EQ(CurrentTab(), 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Messages, FeatureMessageTest,
-    ::testing::Values(
-        FeatureMessageCase{"CurlProcProgress", WM_CURL_PROC_PROGRESS,
-                           "Dovreler  WM_CURL_PROC_PROGRESS___emulator management is not built yet"},
-        FeatureMessageCase{"EngineInstallDone", WM_ENGINE_INSTALL_DONE,
-                           "Dovreler  WM_ENGINE_INSTALL_DONE___emulator management is not built yet"},
-        FeatureMessageCase{"EngineVersion", WM_ENGINE_VERSION,
-                           "Dovreler  WM_ENGINE_VERSION___emulator management is not built yet"},
-        FeatureMessageCase{"EngineCheckResult", WM_ENGINE_CHECK_RESULT,
-                           "Dovreler  WM_ENGINE_CHECK_RESULT___emulator management is not built yet"}),
-    [](const ::testing::TestParamInfo<FeatureMessageCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, TheBossKeyIsRegisteredReplacedAndCleared)
 {

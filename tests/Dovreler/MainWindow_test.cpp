@@ -36,7 +36,6 @@ TEST_F(MainWindowTest, OnPrepareRunsItsStepsInOrderAndEndsWithMainuiInitEnd)
     Open();
     EXPECT_THAT(PrepareTraces(Traces()),
                 ElementsAre("Dovreler  VellMain::OnPrepare",
-                            "Dovreler  VellMain::InitEngineList___emulator management is not built yet",
                             "Dovreler  VellMain::OnPrepare___InitEngineList",
                             "Dovreler  VellMain::OnPrepare___RegisterUSBNoticefy",
                             "Dovreler  VellMain::OnPrepare___Normal", "Dovreler  VellMain::OnPrepare___Shadow",
@@ -302,7 +301,7 @@ TEST_F(MainWindowTest, TheSettingsMenuOpensBelowBtnSetAndItsItemsAct)
     EXPECT_TRUE(IsSelected(L"OpEngineMgr"));
     EXPECT_TRUE(IsShown(L"VerEnginecheck"));
     EXPECT_FALSE(IsShown(L"listEngineDown"));
-    EXPECT_TRUE(Traced("Dovreler  VellMain::StartEnvironmentCheck___emulator management is not built yet"));
+    EXPECT_EQ(main->Controls().lsEngineCheck->GetCount(), 4) << "the check's rows";
     EXPECT_TRUE(PumpUntil([] { return FindWindowW(L"UiLibMenuWnd", nullptr) == nullptr; })) << "the menu closed";
 }
 

@@ -13,8 +13,16 @@ seconds, and after --max-seconds in any case.
 
 With --site, the folder is the default content: a GET or HEAD that no route answers gets the
 folder's file of that path ("/" and folders give their index.html), in which "{base}" stands for
-http://host:port in .html, .json and .txt files. scripts/run.sh starts the service this way with
+http://host:port in .html, .json and .txt files. A path without a file of its own is answered by
+"<path>.json" beside it: for a path ending in ".apk" that file describes an APK, which is built
+(sample_apk.py), else it is the JSON answer itself (so "/pc/getRectGame" is pc/getRectGame.json).
+A file "<file>.answer" beside a path's file holds further answer fields (delay_ms, rate_bps,
+status, ...), for slow or failing files. scripts/run.sh starts the service this way with
 tests/peers/sample-site, so that the program shows its pages without any outside service.
+The site's own routes lie in its _routes folder: each *.json file there (read in name order) is a
+list of routes like those of the control API; they answer after the scripted routes and before
+the files, the first matching one wins, "{base}" in a body is filled in, and an answer's
+"site_file" names a file of the site whose content (with "{base}" filled in) is the body.
 
 Every text of the control API is a byte string carried as Latin-1 code points, so GBK and UTF-8
 bodies and paths travel unchanged.
@@ -71,6 +79,7 @@ import urllib.parse
 
 sys.dont_write_bytecode = True  # started by path from the source tree: leave no __pycache__ there
 from peer_common import ControlReplies, PeerState, detach_from_starter, wait_for_stop, write_ready  # noqa: E402
+import sample_apk  # noqa: E402
 
 CONTROL = "/_fake/"
 CHUNK = 64 * 1024
@@ -82,6 +91,7 @@ SITE_TYPES = {
     "application/vnd.android.package-archive",
 }
 SITE_TEXT = (".html", ".json", ".txt")
+SITE_ROUTES = "_routes"
 
 
 class State(PeerState):
@@ -91,8 +101,28 @@ class State(PeerState):
         self.site = site
         self.routes = []  # newest first: [route, index of the next answer]
         self.log = []
+        self.site_routes = self.load_site_routes() if site else []
 
-    def add_route(self, route):
+    def load_site_routes(self):
+        """The routes of the site's _routes/*.json, in file and list order."""
+        folder = os.path.join(self.site, SITE_ROUTES)
+        names = sorted(n for n in os.listdir(folder) if n.endswith(".json")) if os.path.isdir(folder) else []
+        routes = []
+        for name in names:
+            with open(os.path.join(folder, name), "rb") as f:
+                listed = json.loads(f.read().decode("utf-8"))
+            for route in listed:
+                for answer in route.get("answers", []):
+                    if "site_file" in answer:
+                        answer.update(self.site_answer("GET", "/" + answer.pop("site_file")))
+                    elif "body" in answer:
+                        text = answer["body"].replace("{base}", self.base)
+                        answer["body"] = text.encode("utf-8").decode("latin-1")
+                routes.append(self.checked_route(route))
+        return [[route, 0] for route in routes]
+
+    @staticmethod
+    def checked_route(route):
         answers = route.get("answers")
         if not isinstance(answers, list) or not answers:
             raise ValueError("a route needs a non-empty list of answers")
@@ -102,6 +132,10 @@ class State(PeerState):
             if not isinstance(answer, dict):
                 raise ValueError("an answer is a JSON object")
             answer.get("body", "").encode("latin-1")  # bytes as Latin-1 code points only
+        return route
+
+    def add_route(self, route):
+        self.checked_route(route)
         with self.lock:
             self.routes.insert(0, [route, 0])
 
@@ -113,7 +147,7 @@ class State(PeerState):
 
     def next_answer(self, method, path):
         with self.lock:
-            for entry in self.routes:
+            for entry in self.routes + self.site_routes:
                 route = entry[0]
                 want = route.get("method", "")
                 if want and want != method and not (want == "GET" and method == "HEAD"):
@@ -134,21 +168,51 @@ class State(PeerState):
         if self.site is None or method not in ("GET", "HEAD"):
             return None
         parts = [p for p in path.split("/") if p]
-        if any(p in (".", "..") or "\\" in p for p in parts):
+        if any(p in (".", "..") or "\\" in p for p in parts) or parts[:1] == [SITE_ROUTES]:
             return None
         file = os.path.join(self.site, *parts)
         if os.path.isdir(file):
             file = os.path.join(file, "index.html")
+        answer = self.site_options(file)
         if not os.path.isfile(file):
-            return None
+            described = file + ".json"
+            if not os.path.isfile(described):
+                return None
+            if file.lower().endswith(".apk"):
+                answer.update(self.site_apk(described))
+            else:
+                answer.update({"content_type": SITE_TYPES[".json"], "body": self.site_text(described)})
+            return answer
         ext = os.path.splitext(file)[1].lower()
-        answer = {"content_type": SITE_TYPES.get(ext, "application/octet-stream")}
+        answer.setdefault("content_type", SITE_TYPES.get(ext, "application/octet-stream"))
         if ext in SITE_TEXT:
-            with open(file, "rb") as f:
-                answer["body"] = f.read().replace(b"{base}", self.base.encode("ascii")).decode("latin-1")
+            answer["body"] = self.site_text(file)
         else:
             answer["file"] = file
         return answer
+
+    def site_text(self, file):
+        with open(file, "rb") as f:
+            return f.read().replace(b"{base}", self.base.encode("ascii")).decode("latin-1")
+
+    def site_options(self, file):
+        """The answer fields of "<file>.answer" (delay_ms, rate_bps, status, ...), if there is one."""
+        try:
+            with open(file + ".answer", "rb") as f:
+                options = json.loads(f.read().decode("utf-8"))
+        except (OSError, ValueError):
+            return {}
+        return {k: v for k, v in options.items() if k not in ("file", "body")} if isinstance(options, dict) else {}
+
+    def site_apk(self, described):
+        """An APK built from its description: {"package", "label", "versionCode", "icon_file"}."""
+        with open(described, "rb") as f:
+            facts = json.loads(f.read().decode("utf-8"))
+        icon = b""
+        if "icon_file" in facts:
+            with open(os.path.join(os.path.dirname(described), facts["icon_file"]), "rb") as f:
+                icon = f.read()
+        return {"content_type": SITE_TYPES[".apk"], "body": sample_apk.build(facts, icon).decode("latin-1")}
 
     def record(self, entry):
         with self.lock:

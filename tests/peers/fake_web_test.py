@@ -2,12 +2,14 @@
 """Checks the fake web service itself, natively, as the Windows tests will use it."""
 
 import http.client
+import io
 import json
 import os
 import socket
 import tempfile
 import time
 import unittest
+import zipfile
 
 from peer_starter import StartedPeer
 
@@ -187,6 +189,14 @@ class SiteTest(unittest.TestCase):
             f.write("<a href='{base}/game.html'>游戏</a>".encode("utf-8"))
         with open(os.path.join(self.site, "pc", "updateApp"), "wb") as f:
             f.write(b'{"version":"30"}')
+        with open(os.path.join(self.site, "pc", "getRectGame.json"), "wb") as f:
+            f.write(b'{"largeIcon":"{base}/i.png"}')
+        with open(os.path.join(self.site, "game.apk.json"), "wb") as f:
+            f.write(json.dumps({"package": "com.example.game", "label": "星际", "icon_file": "i.png"}).encode("utf-8"))
+        with open(os.path.join(self.site, "i.png"), "wb") as f:
+            f.write(b"png bytes")
+        with open(os.path.join(self.site, "i.png.answer"), "wb") as f:
+            f.write(b'{"status": 503, "delay_ms": 300}')
         with open(os.path.join(self.tmp.name, "secret.txt"), "wb") as f:
             f.write(b"outside")
         self.peer = Peer(self.tmp.name, extra=("--site", self.site))
@@ -205,6 +215,27 @@ class SiteTest(unittest.TestCase):
     def test_files_answer_also_the_whole_path_encoded_form(self):
         self.assertEqual(self.peer.request("GET", "/pc%2FupdateApp")[1], b'{"version":"30"}')
 
+    def test_a_path_without_a_file_is_answered_by_its_json(self):
+        r, d = self.peer.request("GET", "/pc/getRectGame")
+        self.assertEqual(r.status, 200)
+        self.assertEqual(json.loads(d), {"largeIcon": self.base + "/i.png"})
+
+    def test_an_apk_is_built_from_its_description(self):
+        r, d = self.peer.request("GET", "/game.apk")
+        self.assertEqual(r.status, 200)
+        with zipfile.ZipFile(io.BytesIO(d)) as z:
+            manifest = z.read("AndroidManifest.xml")
+            self.assertEqual(manifest[:4], b"\x03\x00\x08\x00")
+            self.assertIn("com.example.game".encode("utf-16-le"), manifest)
+            self.assertIn("星际".encode("utf-16-le"), manifest)
+            self.assertEqual(z.read("res/drawable/icon.png"), b"png bytes")
+
+    def test_answer_files_make_a_file_slow_or_failing(self):
+        start = time.monotonic()
+        r, _ = self.peer.request("GET", "/i.png")
+        self.assertEqual(r.status, 503)
+        self.assertGreaterEqual(time.monotonic() - start, 0.3)
+
     def test_routes_win_over_the_site(self):
         self.peer.route({"path": "/pc/updateApp", "answers": [{"body": "scripted"}]})
         self.assertEqual(self.peer.request("GET", "/pc/updateApp")[1], b"scripted")
@@ -214,6 +245,89 @@ class SiteTest(unittest.TestCase):
             with self.subTest(target=target):
                 self.assertEqual(self.peer.request("GET", target)[0].status, 404)
         self.assertEqual(self.peer.request("POST", "/")[0].status, 404)
+
+
+class SiteRoutesTest(unittest.TestCase):
+    """A site's _routes/*.json answer after the scripted routes and before the files."""
+
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.site = os.path.join(self.tmp.name, "site")
+        os.makedirs(os.path.join(self.site, "_routes"))
+        with open(os.path.join(self.site, "page.html"), "wb") as f:
+            f.write("<p>{base} 页</p>".encode("utf-8"))
+        routes = [
+            {"path": "/a/exact", "answers": [{"body": "exact {base}"}]},
+            {"prefix": "/a/", "answers": [{"status": 403, "body": "中文"}]},
+            {"prefix": "/p/", "answers": [{"site_file": "page.html"}]},
+        ]
+        with open(os.path.join(self.site, "_routes", "b.json"), "w", encoding="utf-8") as f:
+            json.dump(routes, f)
+        with open(os.path.join(self.site, "_routes", "a.json"), "w", encoding="utf-8") as f:
+            json.dump([{"path": "/a/first", "answers": [{"body": "from a.json"}]}], f)
+        self.peer = Peer(self.tmp.name, extra=("--site", self.site))
+        self.base = "http://127.0.0.1:%d" % self.peer.port
+
+    def tearDown(self):
+        self.peer.close()
+        self.tmp.cleanup()
+
+    def test_the_first_matching_route_answers_with_base_filled_in(self):
+        cases = [("/a/exact", 200, "exact " + self.base), ("/a%2Fother", 403, "中文"),
+                 ("/a/first", 200, "from a.json"), ("/p/x/y.html", 200, "<p>%s 页</p>" % self.base)]
+        for target, status, body in cases:
+            with self.subTest(target=target):
+                r, d = self.peer.request("GET", target)
+                self.assertEqual((r.status, d.decode("utf-8")), (status, body))
+
+    def test_scripted_routes_win_and_a_reset_keeps_the_sites_routes(self):
+        self.peer.route({"path": "/a/exact", "answers": [{"body": "scripted"}]})
+        self.assertEqual(self.peer.request("GET", "/a/exact")[1], b"scripted")
+        self.assertEqual(self.peer.request("POST", "/_fake/reset")[0].status, 200)
+        self.assertEqual(self.peer.request("GET", "/a/exact")[1].decode(), "exact " + self.base)
+
+    def test_the_route_files_are_not_served(self):
+        self.assertEqual(self.peer.request("GET", "/_routes/a.json")[0].status, 404)
+
+
+class SampleSiteTest(unittest.TestCase):
+    """The sample site of scripts/run.sh: its accounts and the pages of the login road."""
+
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.peer = Peer(self.tmp.name, extra=("--site", os.path.join(HERE, "sample-site")))
+
+    def tearDown(self):
+        self.peer.close()
+        self.tmp.cleanup()
+
+    def login(self, user, password):
+        # The program sends the whole path percent-encoded.
+        target = "/" + "pc/login/username/%s/password/%s" % (user, password)
+        return self.peer.request("GET", target.replace("/", "%2F").replace("%2F", "/", 1))
+
+    def test_accounts_log_in_refuse_and_fail(self):
+        r, d = self.login("player", "dovreler")
+        self.assertEqual((r.status, json.loads(d)["no"]), (200, "1"))
+        for user, password in (("player", "wrong"), ("nobody", "dovreler")):
+            with self.subTest(user=user, password=password):
+                r, d = self.login(user, password)
+                self.assertEqual((r.status, json.loads(d)["no"]), (200, "0"))
+        r, d = self.login("broken", "x")
+        self.assertEqual(r.status, 500)
+        with self.assertRaises(ValueError):
+            json.loads(d)
+        with self.assertRaises((http.client.HTTPException, ConnectionError)):
+            self.login("silent", "x")
+
+    def test_the_logged_in_and_logout_pages_are_served_without_the_password(self):
+        r, d = self.peer.request("GET", "/index/index/username/player/password/dovreler.html")
+        self.assertEqual(r.status, 200)
+        self.assertIn("欢迎回来", d.decode("utf-8"))
+        self.assertNotIn(b"dovreler.html", d)
+        r, d = self.peer.request("GET", "/index/index/logout/exit.html")
+        self.assertEqual(r.status, 200)
+        self.assertIn("你已退出登录", d.decode("utf-8"))
 
 
 class WatchdogTest(unittest.TestCase):

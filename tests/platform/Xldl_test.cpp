@@ -245,6 +245,84 @@ TEST_F(XldlTest, DroppedTransferFailsAndARestartOverAnIgnoredRangeBeginsAgain)
     engine.unInit();
 }
 
+TEST_F(XldlTest, ResumeAnsweredWithTheWholeFileAndARangeBeginsAgain)
+{
+    FakeAnswer dropped = FakeAnswer::File(dir.File("served.bin"));
+    dropped.closeAfter = 5000;
+    FakeAnswer whole = FakeAnswer::File(dir.File("served.bin"));
+    whole.ignoreRange = true;
+    whole.headers = {{"Content-Range", "bytes */300000"}};
+    web.Route("GET", "/apk/game.apk", {dropped, whole});
+    ASSERT_TRUE(engine.init());
+    const HANDLE task = NewTask("/apk/game.apk");
+    ASSERT_TRUE(engine.startTask(task));
+    ASSERT_EQ(engine.WaitFor(task, {kEngineTaskComplete, kEngineTaskFailed}).state, kEngineTaskFailed);
+
+    ASSERT_TRUE(engine.startTask(task));
+    const EngineTaskInfo info = engine.WaitFor(task, {kEngineTaskComplete, kEngineTaskFailed});
+    EXPECT_EQ(info.state, kEngineTaskComplete);
+    EXPECT_EQ(info.totalSize, 300000);
+    EXPECT_TRUE(Downloaded() == data) << Downloaded().size() << " bytes";
+    const auto log = web.Requests("/apk/game.apk");
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[1].Header("range"), "bytes=5000-");
+    EXPECT_EQ(log[2].Header("range"), "");
+    engine.unInit();
+}
+
+TEST_F(XldlTest, PartialAnswerShorterThanItsRangeFailsAndKeepsThePart)
+{
+    FakeAnswer dropped = FakeAnswer::File(dir.File("served.bin"));
+    dropped.closeAfter = 5000;
+    FakeAnswer shortPart = FakeAnswer::Text(data.substr(5000, 1000), 206);
+    shortPart.headers = {{"Content-Range", "bytes 5000-299999/300000"}};
+    web.Route("GET", "/apk/game.apk", {dropped, shortPart});
+    ASSERT_TRUE(engine.init());
+    const HANDLE task = NewTask("/apk/game.apk");
+    ASSERT_TRUE(engine.startTask(task));
+    ASSERT_EQ(engine.WaitFor(task, {kEngineTaskComplete, kEngineTaskFailed}).state, kEngineTaskFailed);
+    ASSERT_TRUE(engine.startTask(task));
+    EXPECT_EQ(engine.WaitFor(task, {kEngineTaskComplete, kEngineTaskFailed}).state, kEngineTaskFailed);
+    EXPECT_FALSE(FileExists(dir.File("downloads\\game.apk")));
+    EXPECT_TRUE(ReadFileBytes(dir.File("downloads\\game.apk.part")) == data.substr(0, 6000));
+    engine.unInit();
+}
+
+TEST_F(XldlTest, SecondTaskForTheSameTargetFailsWhileTheFirstRuns)
+{
+    FakeAnswer slow = FakeAnswer::File(dir.File("served.bin"));
+    slow.rateBytesPerSecond = 300000;
+    web.Answer("/apk/game.apk", slow);
+    ASSERT_TRUE(engine.init());
+    const HANDLE first = NewTask("/apk/game.apk");
+    const HANDLE second = NewTask("/apk/game.apk");
+    ASSERT_TRUE(engine.startTask(first));
+    ASSERT_EQ(engine.WaitFor(first, {kDownloading}).state, kDownloading);
+    ASSERT_TRUE(engine.startTask(second));
+    EXPECT_EQ(engine.WaitFor(second, {kEngineTaskComplete, kEngineTaskFailed}).state, kEngineTaskFailed);
+    EXPECT_EQ(engine.WaitFor(first, {kEngineTaskComplete, kEngineTaskFailed}).state, kEngineTaskComplete);
+    EXPECT_TRUE(Downloaded() == data) << Downloaded().size() << " bytes";
+    EXPECT_EQ(web.Requests("/apk/game.apk").size(), 1u);
+    engine.unInit();
+}
+
+TEST_F(XldlTest, StalledTransferFailsAndKeepsThePart)
+{
+    FakeAnswer dropped = FakeAnswer::File(dir.File("served.bin"));
+    dropped.closeAfter = 5000;
+    FakeAnswer silent = FakeAnswer::File(dir.File("served.bin"));
+    silent.delayMs = 90000;
+    web.Route("GET", "/apk/game.apk", {dropped, silent});
+    ASSERT_TRUE(engine.init());
+    const HANDLE task = NewTask("/apk/game.apk");
+    ASSERT_TRUE(engine.startTask(task));
+    ASSERT_EQ(engine.WaitFor(task, {kEngineTaskComplete, kEngineTaskFailed}).state, kEngineTaskFailed);
+    ASSERT_TRUE(engine.startTask(task));
+    EXPECT_EQ(engine.WaitFor(task, {kEngineTaskComplete, kEngineTaskFailed}, 60000).state, kEngineTaskFailed);
+    EXPECT_TRUE(ReadFileBytes(dir.File("downloads\\game.apk.part")) == data.substr(0, 5000));
+    engine.unInit();
+}
+
 struct ServerCase {
     const char* name;
     const char* path;  // requested; "/apk/game.apk" serves the file
@@ -265,6 +343,7 @@ TEST_P(ServerBehaviour, EndsInTheExpectedState)
     web.Answer("/nolength", noLength);
     web.Redirect("/moved", "{base}/apk/game.apk");
     web.Answer("/missing", FakeAnswer::Text("gone", 404));
+    web.Redirect("/loop", "/loop");
     ASSERT_TRUE(engine.init());
     const HANDLE task = NewTask(c.path);
     ASSERT_TRUE(engine.startTask(task));
@@ -282,7 +361,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ServerBehaviour, ::testing::Values(
     ServerCase{"withLength", "/apk/game.apk", kEngineTaskComplete, true},
     ServerCase{"withoutLength", "/nolength", kEngineTaskComplete, true},
     ServerCase{"redirected", "/moved", kEngineTaskComplete, true},
-    ServerCase{"notFound", "/missing", kEngineTaskFailed, false}),
+    ServerCase{"notFound", "/missing", kEngineTaskFailed, false},
+    ServerCase{"redirectLoop", "/loop", kEngineTaskFailed, false}),
     [](const ::testing::TestParamInfo<ServerCase>& info) { return std::string(info.param.name); });
 
 TEST_F(XldlTest, TwoTasksRunAtOnce)

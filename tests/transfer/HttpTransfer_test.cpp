@@ -79,6 +79,26 @@ FakeAnswer RangeIgnored(const std::string& f)
     a.ignoreRange = true;
     return a;
 }
+// A whole-file 200 that carries a Content-Range anyway.
+FakeAnswer WholeWithRange(const std::string& f, const char* range)
+{
+    FakeAnswer a = FakeAnswer::File(f);
+    a.ignoreRange = true;
+    a.headers = {{"Content-Range", range}};
+    return a;
+}
+FakeAnswer WholeWithUnsatisfiedRange(const std::string& f) { return WholeWithRange(f, "bytes */300000"); }
+FakeAnswer WholeWithAskedRange(const std::string& f) { return WholeWithRange(f, "bytes 1000-299999/300000"); }
+// A 206 of data[first, first + length) that says it is the given range.
+FakeAnswer Partial(const std::string& f, size_t first, size_t length, const char* range)
+{
+    FakeAnswer a = FakeAnswer::Text(ReadFileBytes(f).substr(first, length), 206);
+    a.headers = {{"Content-Range", range}};
+    return a;
+}
+FakeAnswer PartialFromZero(const std::string& f) { return Partial(f, 0, 300000, "bytes 0-299999/300000"); }
+FakeAnswer PartialShorterThanItsRange(const std::string& f) { return Partial(f, 1000, 5000, "bytes 1000-299999/300000"); }
+FakeAnswer PartialEndingBeforeTheTotal(const std::string& f) { return Partial(f, 1000, 4000, "bytes 1000-4999/300000"); }
 FakeAnswer DroppedAfter5000(const std::string& f)
 {
     FakeAnswer a = FakeAnswer::File(f);
@@ -129,6 +149,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, Download, ::testing::Values(
     DownloadCase{"completeFileGetsNothingMore", Existing::Complete, false, Served, CURLE_OK, "bytes=300000-", 0, 0, true},
     DownloadCase{"fileLongerThanTheRemoteFails", Existing::Longer, false, Served, CURLE_HTTP_RETURNED_ERROR,
                  "bytes=300001-", 0, 0, true},
+    DownloadCase{"wholeAnswerWithUnsatisfiedRangeIsNotAppended", Existing::Prefix1000, false,
+                 WholeWithUnsatisfiedRange, CURLE_RANGE_ERROR, "bytes=1000-", 0, 0, true},
+    DownloadCase{"wholeAnswerNamingTheAskedStartIsNotAppended", Existing::Prefix1000, false, WholeWithAskedRange,
+                 CURLE_RANGE_ERROR, "bytes=1000-", 0, 0, true},
+    DownloadCase{"partialAnswerFromAnotherStartIsNotAppended", Existing::Prefix1000, false, PartialFromZero,
+                 CURLE_RANGE_ERROR, "bytes=1000-", 0, 0, true},
+    DownloadCase{"partialAnswerShorterThanItsRangeIsIncomplete", Existing::Prefix1000, false,
+                 PartialShorterThanItsRange, CURLE_PARTIAL_FILE, "bytes=1000-", 0, 6000, false},
+    DownloadCase{"partialAnswerEndingBeforeTheTotalIsIncomplete", Existing::Prefix1000, false,
+                 PartialEndingBeforeTheTotal, CURLE_PARTIAL_FILE, "bytes=1000-", 0, 5000, false},
     DownloadCase{"droppedTransferKeepsWhatCame", Existing::None, true, DroppedAfter5000, CURLE_PARTIAL_FILE, "", 0,
                  5000, false}),
     [](const ::testing::TestParamInfo<DownloadCase>& info) { return std::string(info.param.name); });
@@ -155,6 +185,26 @@ TEST_F(HttpTransferTest, RedirectsAreFollowedByBothFunctions)
     const auto heads = web.Requests(kFile);
     ASSERT_EQ(heads.size(), 2u);
     EXPECT_EQ(heads[1].method, "HEAD");
+}
+
+TEST_F(HttpTransferTest, RedirectLoopEndsAfterTenRedirects)
+{
+    web.Redirect("/loop", "/loop");
+    EXPECT_EQ(DownloadToFile(web.Url("/loop").c_str(), target.c_str(), true, nullptr), CURLE_TOO_MANY_REDIRECTS);
+    EXPECT_EQ(web.Requests("/loop").size(), 11u);  // the first request and ten redirects
+    EXPECT_EQ(ReadFileBytes(target), "");
+    EXPECT_EQ(GetRemoteFileSize(web.Url("/loop").c_str()), -1.0);
+    EXPECT_EQ(web.Requests("/loop").size(), 11u + 3 * 11u);  // a failed size request is tried three times
+}
+
+TEST_F(HttpTransferTest, StalledTransferTimesOutAndKeepsThePartialFile)
+{
+    WriteFileBytes(target, data.substr(0, 1000));
+    FakeAnswer silent = FakeAnswer::File(dir.File("served.bin"));
+    silent.delayMs = 90000;
+    web.Answer(kFile, silent);
+    EXPECT_EQ(DownloadToFile(web.Url(kFile).c_str(), target.c_str(), false, nullptr), CURLE_OPERATION_TIMEDOUT);
+    EXPECT_TRUE(ReadFileBytes(target) == data.substr(0, 1000));
 }
 
 TEST_F(HttpTransferTest, ProgressSeesOnlyThisTransferAndItsResumeOffsetIsLeftAlone)

@@ -1,4 +1,6 @@
-// Address handling and number text of the engine, below the view.
+// Address handling, the error page and number text of the engine, below the view.
+#include "ErrorPage.h"
+#include "HtmlDocument.h"
 #include "PageScript.h"
 #include "Url.h"
 
@@ -6,6 +8,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -68,6 +71,48 @@ TEST(Url, FileAddressesAndPaths)
     EXPECT_EQ(wke::NormaliseAddress(L"C:\\a.html"), L"file:///C:/a.html");
     EXPECT_EQ(wke::NormaliseAddress(L"www.example.com/x"), L"http://www.example.com/x");
     EXPECT_EQ(wke::NormaliseAddress(L" http://h/ "), L"http://h/");
+}
+
+TEST(Url, ShownAddressKeepsOnlyTheSite)
+{
+    const std::pair<const wchar_t*, const wchar_t*> kCases[] = {
+        {L"http://127.0.0.1:8080/index/index/username/u/password/S3cret!.html?x=1#f", L"http://127.0.0.1:8080"},
+        {L"HTTPS://user:S3cret!@www.example.com/p?password=S3cret!", L"https://www.example.com"},
+        {L"http://h?password=S3cret!", L"http://h"},
+        {L"http://h\\S3cret!", L"http://h"},
+        {L"file:///C:/skin/offline.html?password=S3cret!#x", L"file:///C:/skin/offline.html"},
+        {L"ftp://h/S3cret!", L"ftp://h"},
+        {L"mailto:S3cret!@h", L"mailto:"},
+        {L"no address S3cret!", L""},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(wke::ShownAddress(c.first), c.second);
+}
+
+namespace {
+
+void CollectText(const wke::HtmlNode& node, std::wstring& out)
+{
+    if (node.IsText())
+        out += node.text + L"\n";
+    for (const auto& child : node.children)
+        CollectText(*child, out);
+}
+
+}  // namespace
+
+TEST(ErrorPage, ShowsTheSiteAndWhyButNeverTheAddressWithItsPassword)
+{
+    const std::wstring address = L"http://127.0.0.1:8080/index/index/username/%E5%BC%A0/password/S3cret!.html";
+    const wke::HtmlDocument page = wke::HtmlDocument::Parse(wke::ErrorPageHtml(address, L"服务器回答 HTTP 404"));
+    std::wstring text;
+    CollectText(*page.root, text);
+    EXPECT_EQ(page.title, L"无法打开网页");
+    EXPECT_NE(text.find(L"服务器回答 HTTP 404"), std::wstring::npos);
+    EXPECT_NE(text.find(L"http://127.0.0.1:8080\n"), std::wstring::npos);
+    EXPECT_EQ(text.find(L"S3cret"), std::wstring::npos);
+    EXPECT_EQ(text.find(L"password"), std::wstring::npos);
+    EXPECT_EQ(page.title.find(L"S3cret"), std::wstring::npos);
 }
 
 TEST(Script, NumbersPrintAsJavaScriptPrintsThem)

@@ -1,5 +1,7 @@
 #include "PageFetch.h"
 
+#include "ErrorPage.h"
+#include "PageText.h"
 #include "ScopedWin.h"
 #include "Url.h"
 
@@ -48,6 +50,7 @@ std::shared_ptr<PageFetch> PageFetch::Start(const std::wstring& url)
         std::thread([fetch] { fetch->Run(); }).detach();
     } catch (const std::exception&) {
         fetch->result_.error = L"无法开始加载";
+        fetch->BuildDocument();
         fetch->finished_.store(true);
     }
     return fetch;
@@ -70,7 +73,29 @@ void PageFetch::Run()
         result_.body.clear();
         result_.error = L"页面太大";
     }
+    BuildDocument();
     finished_.store(true);
+}
+
+void PageFetch::BuildDocument()
+{
+    if (cancelled_.load()) {
+        result_.document = HtmlDocument::Parse(L"");
+        return;
+    }
+    try {
+        result_.document = HtmlDocument::Parse(result_.ok ? DecodePageText(result_.body, result_.contentType)
+                                                          : ErrorPageHtml(url_, result_.error));
+        return;
+    } catch (const std::exception&) {  // out of memory on a huge page
+    }
+    result_.ok = false;
+    result_.error = L"页面太大";
+    try {
+        result_.document = HtmlDocument::Parse(ErrorPageHtml(url_, result_.error));
+    } catch (const std::exception&) {
+        result_.document = HtmlDocument();
+    }
 }
 
 void PageFetch::RunHttp()

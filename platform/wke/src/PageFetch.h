@@ -1,7 +1,11 @@
 // One page load on a worker thread of its own: an HTTP GET through WinInet (redirects
-// followed, timeouts set, at most kMaxBytes read) or a local file read. The UI thread polls
-// Finished and then reads the result; a cancelled fetch finishes on its own and is dropped.
+// followed, timeouts set, at most kMaxBytes read) or a local file read, then the page (or the
+// error page) decoded and parsed there too, so a hostile page never holds up the window. The
+// UI thread polls Finished and then takes the document; a cancelled fetch finishes on its own
+// and is dropped.
 #pragma once
+
+#include "HtmlDocument.h"
 
 #include <atomic>
 #include <memory>
@@ -15,6 +19,7 @@ struct FetchResult {
     std::string contentType;  // HTTP Content-Type, "" for files
     std::wstring finalUrl;    // after redirects
     std::wstring error;       // why it failed, for the error page
+    HtmlDocument document;    // the page, or the error page; always has a root
 };
 
 class PageFetch {
@@ -25,7 +30,7 @@ public:
     static std::shared_ptr<PageFetch> Start(const std::wstring& url);
 
     bool Finished() const { return finished_.load(); }
-    const FetchResult& Result() const { return result_; }  // after Finished
+    FetchResult TakeResult() { return std::move(result_); }  // once, after Finished
     void Cancel() { cancelled_.store(true); }
 
 private:
@@ -33,6 +38,7 @@ private:
     void Run();
     void RunHttp();
     void RunFile();
+    void BuildDocument();
 
     const std::wstring url_;
     FetchResult result_;

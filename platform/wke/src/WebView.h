@@ -46,7 +46,7 @@ private:
     WebView();
 
     void StartLoad(const std::wstring& url);
-    void Show(const FetchResult& result, const std::wstring& requestedUrl);
+    void Show(FetchResult result, const std::wstring& requestedUrl);
     void Relayout();
     void Activate(const HtmlNode* target);
     void FollowLink(const std::wstring& href);

@@ -1,0 +1,20 @@
+#include "Guid.h"
+
+#include <objbase.h>
+#include <stdio.h>
+
+GUID NewGuid()
+{
+    GUID guid = {};
+    CoCreateGuid(&guid);
+    return guid;
+}
+
+std::string GuidText(const GUID& g)
+{
+    char text[64];
+    snprintf(text, sizeof text, "{%08lX-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
+             static_cast<unsigned long>(g.Data1), g.Data2, g.Data3, g.Data4[0], g.Data4[1], g.Data4[2],
+             g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
+    return text;
+}
