@@ -6,6 +6,7 @@
 #include "WindowMessages.h"
 #include "support/FakePhone.h"
 #include "support/TestApk.h"
+#include "support/TestPng.h"
 
 #include <UiLib/UiLib.h>
 
@@ -105,10 +106,11 @@ TEST_F(PhoneApps, ARowHoldsLogoNameVersionSizeAndTheInstallButton)
 TEST_F(PhoneApps, IconsArePulledScaledWhenLargeAndCached)
 {
     SetPhone("device");
-    PutPhoneFile("/storage/emulated/0/icons/big.png", PngOfSize(600, 600));
-    PutPhoneFile("/storage/emulated/0/icons/wide.png", PngOfSize(600, 400));
-    PutPhoneFile("/storage/emulated/legacy/icons/old.png", PngOfSize(48, 48));
+    PutPhoneFile("/storage/emulated/0/icons/big.png", TestPngOfSize(600, 600));
+    PutPhoneFile("/storage/emulated/0/icons/wide.png", TestPngOfSize(600, 400));
+    PutPhoneFile("/storage/emulated/legacy/icons/old.png", TestPngOfSize(48, 48));
     Open();
+    ASSERT_TRUE(WaitForPhoneName()) << "the phone present at start connects first";
     SendText(AppJson("Big", "1", "/storage/emulated/0/icons/big.png", "", 0));
     SendText(AppJson("Wide", "1", "/storage/emulated/0/icons/wide.png", "", 0));
     SendText(AppJson("Old", "1", "/storage/emulated/0/icons/old.png", "", 0));
@@ -181,8 +183,11 @@ TEST_P(HostilePhoneText, RowsAsTheRulesSayAndNoCommandButQuotedPulls)
 {
     const HostileCase& c = GetParam();
     SetPhone("device");
-    PutPhoneFile("/sdcard/e.dll", "MZ not really a dll");
+    PutPhoneFile("/sdcard/e.bin", "MZ not really a dll");
     Open();
+    ASSERT_TRUE(WaitForPhoneName()) << "the phone present at start connects first";
+    PumpFor(300);
+    const size_t earlierCalls = standins.Calls("harlo").size();
     const std::set<std::string> before = FilesBelow(ProgramFolder());
     SendText(c.text);
     PumpFor(1500);  // any pull has run
@@ -191,7 +196,9 @@ TEST_P(HostilePhoneText, RowsAsTheRulesSayAndNoCommandButQuotedPulls)
         EXPECT_EQ(std::wstring(RowChild(List(), 0, 2)->GetText().GetData()), c.shownName);
     }
 
-    for (const CallLogEntry& call : standins.Calls("harlo")) {
+    const std::vector<CallLogEntry> calls = standins.Calls("harlo");
+    for (size_t i = earlierCalls; i < calls.size(); ++i) {
+        const CallLogEntry& call = calls[i];
         if (call.exportName != "AdbPullFile" && call.exportName != "ExportAndroidApk") {
             ADD_FAILURE() << "unexpected call " << call.exportName << " " << call.args;
             continue;
@@ -224,8 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"BackslashInIconFile", AppJson("b", "1", "/sdcard/..\\\\..\\\\x.png", "", 1), 1, L"b"},
         HostileCase{"ColonInIconFile", AppJson("c", "1", "/sdcard/C:x.png", "", 1), 1, L"c"},
         HostileCase{"LeadingDash", AppJson("o", "1", "-s emulator-5554 /sdcard/a.png", "", 1), 1, L"o"},
-        HostileCase{"SubCommand", AppJson("s", "1", "pull /sdcard/e.dll ./dbghelp.dll", "", 1), 1, L"s"},
-        HostileCase{"SubCommandAfterASlash", AppJson("t", "1", "/x pull /sdcard/e.dll ./dbghelp.dll", "", 1), 1, L"t"},
+        HostileCase{"SubCommand", AppJson("s", "1", "pull /sdcard/e.bin ./dbghelp.dll", "", 1), 1, L"s"},
+        HostileCase{"SubCommandAfterASlash", AppJson("t", "1", "/x pull /sdcard/e.bin ./dbghelp.dll", "", 1), 1, L"t"},
         HostileCase{"DeviceNameIcon", AppJson("n", "1", "/sdcard/NUL.png", "", 1), 1, L"n"},
         HostileCase{"OverLongIconPath", AppJson("l", "1", "/sdcard/" + kLong + ".png", "", 1), 1, L"l"},
         HostileCase{"CommandThatWouldNotFit", AppJson("f", "1", "/sdcard/" + std::string(230, 'y') + "/a.png", "", 1), 1,
@@ -269,6 +276,7 @@ TEST_F(PhoneApps, InstallingTwoAppsWhoseApksAreBothBaseApkInstallsEachItsOwn)
     CreateDirectoryA(standins.File("quenby", "").c_str(), nullptr);
     WriteFileBytes(standins.File("quenby", "emulator.ini"), "[emulator]\r\ninstalled=1\r\nstate=running\r\n");
     Open();
+    ASSERT_TRUE(WaitForPhoneName()) << "the phone present at start connects first";
     SendText(AppJson("First", "1", "/sdcard/\\\"none", "/data/app/com.example.first-1/base.apk", 1));
     SendText(AppJson("Second", "1", "/sdcard/\\\"none", "/data/app/com.example.second-1/base.apk", 1));
     for (int row : {0, 1}) {

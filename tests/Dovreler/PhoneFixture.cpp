@@ -4,10 +4,7 @@
 
 #include <UiLib/UiLib.h>
 
-#include <objidl.h>
 #include <shellapi.h>
-
-#include <gdiplus.h>
 
 using namespace UiLib;
 
@@ -137,37 +134,4 @@ std::string AppJson(const std::string& name, const std::string& version, const s
 {
     return "{\"appName\":\"" + name + "\",\"versionName\":\"" + version + "\",\"iconPath\":\"" + icon +
            "\",\"apkPath\":\"" + apk + "\",\"size\":" + std::to_string(size) + ",\"type\":1}";
-}
-
-std::string PngOfSize(int width, int height)
-{
-    Gdiplus::Bitmap bitmap(width, height, PixelFormat32bppARGB);
-    {
-        Gdiplus::Graphics g(&bitmap);
-        Gdiplus::SolidBrush brush(Gdiplus::Color(255, 40, 160, 90));
-        g.FillRectangle(&brush, 0, 0, width, height);
-        Gdiplus::SolidBrush dot(Gdiplus::Color(255, 250, 250, 250));
-        g.FillEllipse(&dot, width / 4, height / 4, width / 2, height / 2);
-    }
-    CLSID png;
-    UINT count = 0, bytes = 0;
-    Gdiplus::GetImageEncodersSize(&count, &bytes);
-    std::string buffer(bytes, '\0');
-    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(&buffer[0]);
-    Gdiplus::GetImageEncoders(count, bytes, encoders);
-    for (UINT i = 0; i < count; ++i)
-        if (wcscmp(encoders[i].MimeType, L"image/png") == 0)
-            png = encoders[i].Clsid;
-    IStream* stream = nullptr;
-    CreateStreamOnHGlobal(nullptr, TRUE, &stream);
-    bitmap.Save(stream, &png, nullptr);
-    STATSTG stat = {};
-    stream->Stat(&stat, STATFLAG_NONAME);
-    std::string data(static_cast<size_t>(stat.cbSize.QuadPart), '\0');
-    LARGE_INTEGER zero = {};
-    stream->Seek(zero, STREAM_SEEK_SET, nullptr);
-    ULONG read = 0;
-    stream->Read(&data[0], static_cast<ULONG>(data.size()), &read);
-    stream->Release();
-    return data;
 }

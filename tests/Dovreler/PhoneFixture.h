@@ -47,5 +47,3 @@ private:
 // One app's JSON text as the companion app sends it.
 std::string AppJson(const std::string& name, const std::string& version, const std::string& icon,
                     const std::string& apk, long long size);
-// A PNG of the given size (GDI+).
-std::string PngOfSize(int width, int height);

@@ -8,6 +8,7 @@
 #include <dbt.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -66,6 +67,7 @@ TEST_P(PhoneArrival, SwitchesToThePhonePageAndConnectsWhenTheNameHasIds)
     const ArrivalCase& c = GetParam();
     SetPhone("device");
     Open();
+    ASSERT_TRUE(WaitForPhoneName()) << "the phone present at start connects first";
     SendMessageW(Window(), WM_ANDROID_MSG, reinterpret_cast<WPARAM>(AppJson("old", "1", "/a/o.png", "", 1).c_str()), 0);
     ASSERT_EQ(AppRows(), 1);
 
@@ -74,14 +76,15 @@ TEST_P(PhoneArrival, SwitchesToThePhonePageAndConnectsWhenTheNameHasIds)
     EXPECT_TRUE(IsSelected(L"OpConnectPhone"));
     EXPECT_EQ(AppRows(), 0);
     if (c.starts) {
+        // The connecting look (inside the waiting layout, which the connected phone keeps hidden).
         EXPECT_EQ(Text(L"LaconnectUSB"), L"欢迎使用 Tovira助手～");
-        EXPECT_TRUE(IsShown(L"LaconnectConing"));
-        EXPECT_FALSE(IsShown(L"BtnConnectDirect"));
-        EXPECT_TRUE(WaitForPhoneName());
+        EXPECT_STREQ(Control(L"LaconnectImage")->GetBkImage(), L"Index\\connecting.png");
+        EXPECT_TRUE(PumpUntil([&] { return HarloCalls("GetPhoneBrand").size() == 2; }));
+        PumpFor(300);
         EXPECT_EQ(Text(L"LabPhoneName"), L"HUAWEI 9");
     } else {
         PumpFor(500);
-        EXPECT_TRUE(HarloCalls("IsConnectPhone").empty());
+        EXPECT_EQ(HarloCalls("IsConnectPhone").size(), 2u) << "only the start's sequence";
     }
 }
 
@@ -103,7 +106,6 @@ TEST_F(PhoneWindowTest, AnyRemovalClearsThePhoneAndShowsTheWaitingLook)
 {
     SetPhone("device");
     Open();
-    PostMessageW(Window(), WM_PHONE_CONNECTED, reinterpret_cast<WPARAM>(new wchar_t[260]()), 0);
     ASSERT_TRUE(WaitForPhoneName());
     main->SelectTab(3, L"OpConnectPhone");
     EXPECT_FALSE(IsShown(L"HoLayConnect"));
@@ -149,8 +151,7 @@ TEST_P(CompanionVersions, DownloadAndInstallOnlyWhatIsOlder)
     if (c.webVersion != nullptr)
         peers.service.Answer("/pc/updateApp", FakeAnswer::Text(std::string("{\"version\":\"") + c.webVersion + "\"}"));
     peers.service.Answer("/down/4135/1.html", FakeAnswer::File(CompanionApk("30")));
-    Open();
-    SendMessageW(Window(), WM_CONNECT_PHONE_INIT, 0, 0);
+    Open();  // the phone is present at start: the start-up worker asks for the connect sequence
     ASSERT_TRUE(WaitForPhoneName());
 
     EXPECT_EQ(peers.service.Requests("/down/4135/1.html").size(), c.downloads ? 1u : 0u);
@@ -196,8 +197,7 @@ TEST_P(CompanionSignature, OnlyAPackageSignedByTheExpectedCertificateIsInstalled
     InstallOnPhone("com.marlune.tovira", "12");
     peers.service.Answer("/pc/updateApp", FakeAnswer::Text("{\"version\":\"30\"}"));
     peers.service.Answer("/down/4135/1.html", FakeAnswer::File(CompanionApk("30", c.signOptions, c.tamperOptions)));
-    Open();
-    SendMessageW(Window(), WM_CONNECT_PHONE_INIT, 0, 0);
+    Open();  // the phone is present at start: the start-up worker asks for the connect sequence
     ASSERT_TRUE(WaitForPhoneName());
 
     EXPECT_EQ(HarloCalls("AdbRunCommand").size(), c.installs ? 1u : 0u);
@@ -221,8 +221,7 @@ TEST_F(PhoneWindowTest, WithoutAnExpectedSignerNothingIsInstalled)
     InstallOnPhone("com.marlune.tovira", "12");
     peers.service.Answer("/pc/updateApp", FakeAnswer::Text("{\"version\":\"30\"}"));
     peers.service.Answer("/down/4135/1.html", FakeAnswer::File(CompanionApk("30")));
-    Open();
-    SendMessageW(Window(), WM_CONNECT_PHONE_INIT, 0, 0);
+    Open();  // the phone is present at start: the start-up worker asks for the connect sequence
     ASSERT_TRUE(WaitForPhoneName());
     EXPECT_TRUE(HarloCalls("AdbRunCommand").empty());
     EXPECT_FALSE(FileExists(GovApk()));
@@ -249,8 +248,7 @@ TEST_P(CompanionDownload, AFailedDownloadKeepsTheOldPackage)
     if (answer.closeAfter >= 0)
         answer.file = CompanionApk("30");
     peers.service.Answer("/down/4135/1.html", answer);
-    Open();
-    SendMessageW(Window(), WM_CONNECT_PHONE_INIT, 0, 0);
+    Open();  // the phone is present at start: the start-up worker asks for the connect sequence
     ASSERT_TRUE(WaitForPhoneName());
     ASSERT_EQ(peers.service.Requests("/down/4135/1.html").size(), 1u);
     EXPECT_EQ(ReadFileBytes(GovApk()), ReadFileBytes(old));
@@ -286,8 +284,7 @@ TEST_F(PhoneWindowTest, AStartOnTheThirdTryGivesOnePhoneLinkStart)
     CopyFileA(CompanionApk("30").c_str(), GovApk().c_str(), FALSE);
     peers.service.Answer("/pc/updateApp", FakeAnswer::Text("{\"version\":\"30\"}"));
     standins.WriteScript("harlo", "[results]\r\nAdbServerStartEx=0,0\r\n");
-    Open();
-    SendMessageW(Window(), WM_CONNECT_PHONE_INIT, 0, 0);
+    Open();  // the phone is present at start: the start-up worker asks for the connect sequence
     ASSERT_TRUE(WaitForPhoneName());
     EXPECT_EQ(HarloCalls("AdbServerStartEx").size(), 3u);
     const std::vector<CallLogEntry> pushes = HarloCalls("AdbPushFile");
@@ -325,6 +322,27 @@ CPaintManagerUI* DialogManager(const wchar_t* className)
     return window != nullptr ? &window->m_PaintManager : nullptr;
 }
 
+// Runs the script once the connect-failed dialog is open, from a timer of this thread, which
+// also ticks inside the dialog's modal loop.
+std::function<void()> dialogScript;
+
+void CALLBACK PollForDialog(HWND, UINT, UINT_PTR id, DWORD)
+{
+    if (FindWindowW(L"ConPhoFail", L"ConnectFailDialog") == nullptr)
+        return;
+    KillTimer(nullptr, id);
+    std::function<void()> script = std::move(dialogScript);
+    dialogScript = nullptr;
+    if (script)
+        script();
+}
+
+void WhenTheDialogOpens(std::function<void()> script)
+{
+    dialogScript = std::move(script);
+    SetTimer(nullptr, 0, 50, PollForDialog);
+}
+
 struct FailureCase {
     const char* name;
     const char* state;
@@ -338,10 +356,10 @@ class ConnectFailure : public PhoneWindowTest, public ::testing::WithParamInterf
 TEST_P(ConnectFailure, ShowsTheWaitingLookAndTheDialogInItsMode)
 {
     SetPhone(GetParam().state);
-    Open();
-    main->SelectTab(3, L"OpConnectPhone");
     bool found = false, hints = false, waiting = false;
-    ActInsideModalLoop([&] {
+    // Armed first: an offline phone present at start gets its sequence from the start-up worker.
+    WhenTheDialogOpens([&] {
+        main->SelectTab(3, L"OpConnectPhone");
         found = FindWindowW(L"ConPhoFail", L"ConnectFailDialog") != nullptr;
         CPaintManagerUI* pm = DialogManager(L"ConPhoFail");
         hints = pm != nullptr && pm->FindControl(L"VerLayBottom")->IsVisible();
@@ -349,8 +367,10 @@ TEST_P(ConnectFailure, ShowsTheWaitingLookAndTheDialogInItsMode)
         // A phone that connects meanwhile closes the dialog.
         PostMessageW(Window(), WM_PHONE_CONNECTED, reinterpret_cast<WPARAM>(new wchar_t[260]()), 0);
     });
-    SendMessageW(Window(), WM_CONNECT_PHONE_INIT, 0, 0);
-    ASSERT_TRUE(PumpUntil([&] { return found && FindWindowW(L"ConPhoFail", nullptr) == nullptr; }));
+    Open();
+    if (std::string(GetParam().state) == "none")
+        SendMessageW(Window(), WM_CONNECT_PHONE_INIT, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return found && FindWindowW(L"ConPhoFail", nullptr) == nullptr; }, 20000));
     EXPECT_EQ(hints, GetParam().bottomHints);
     EXPECT_TRUE(waiting);
     EXPECT_TRUE(IsWindowEnabled(Window()));
