@@ -423,6 +423,19 @@ int FindPngEncoder(CLSID* clsid)
 
 bool IsOversizeImage(const wchar_t* path)
 {
+    // A PNG's size stands in its header: no need to decode the picture for it.
+    ScopedFile file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    unsigned char header[24] = {};
+    DWORD read = 0;
+    if (!file || !ReadFile(file.Get(), header, sizeof header, &read, nullptr) || read != sizeof header)
+        return false;
+    if (memcmp(header, "\x89PNG\r\n\x1a\n", 8) == 0 && memcmp(header + 12, "IHDR", 4) == 0) {
+        const auto be32 = [&](int at) {
+            return (static_cast<unsigned>(header[at]) << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+        };
+        return be32(16) > static_cast<unsigned>(kOversizeSide) && be32(20) > static_cast<unsigned>(kOversizeSide);
+    }
+    file.Reset();
     Gdiplus::Bitmap image(path);
     if (image.GetLastStatus() != Gdiplus::Ok)
         return false;

@@ -32,6 +32,7 @@ struct Run {
     SOCKET socket = INVALID_SOCKET;
     std::atomic<bool> done{false};
     std::atomic<long long> longestProbeUs{0};
+    long long handlingUs = 0;  // inside the window's WM_ANDROID_MSG
     int texts = 0;
 };
 
@@ -57,7 +58,9 @@ DWORD WINAPI LinkThread(void* param)
             break;
         buffer[n] = '\0';
         ++run->texts;
+        const long long start = NowUs();
         SendMessageW(run->window, WM_ANDROID_MSG, reinterpret_cast<WPARAM>(buffer.data()), 0);
+        run->handlingUs += NowUs() - start;
     }
     run->done = true;
     return 0;
@@ -112,6 +115,18 @@ int main()
     window->Create(nullptr, L"Dovreler", WS_VISIBLE | WS_OVERLAPPEDWINDOW, 0, 0, 0, 1040, 767);
     window->CenterWindow();
     ShowWindow(window->GetHWND(), SW_SHOW);
+    MSG msg;
+    for (int waited = 0; window->Controls().listApp == nullptr && waited < 20000; waited += 10) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {  // until its preparation has run
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(10);
+    }
+    if (window->Controls().listApp == nullptr) {
+        fprintf(stderr, "the main window has no app list\n");
+        return 1;
+    }
     window->SelectTab(3, L"OpConnectPhone");
 
     Run run;
@@ -131,7 +146,6 @@ int main()
     const HANDLE link = CreateThread(nullptr, 0, LinkThread, &run, 0, nullptr);
     const HANDLE probe = CreateThread(nullptr, 0, ProbeThread, &run, 0, nullptr);
     SendToMobserv("scanApp");
-    MSG msg;
     while (window->Controls().listApp->GetCount() < kApps && !run.done) {
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&msg);
@@ -155,6 +169,8 @@ int main()
     const int rows = window->Controls().listApp->GetCount();
     printf("phone list: %d apps in %.1f ms, %.3f ms per app (aim: under 2 ms)\n", rows, listed / 1000.0,
            listed / 1000.0 / (rows > 0 ? rows : 1));
+    printf("phone list: of which %.3f ms per app in the window's handler, the rest the fake phone's answer\n",
+           run.handlingUs / 1000.0 / (rows > 0 ? rows : 1));
     printf("phone list: the window's longest answer meanwhile %.1f ms (aim: under 50 ms)\n",
            run.longestProbeUs / 1000.0);
     printf("phone list: the phone link itself waits 200 ms before each receive, so a real listing takes "

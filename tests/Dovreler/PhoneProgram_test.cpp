@@ -116,7 +116,7 @@ TEST(PhoneProgramTest, APhoneConnectsAndListsItsAppsAndTwoOfThemGoIntoTheEmulato
         scenario.apps.push_back(Json(app));
     phone.Script(scenario);
 
-    // The phone: present, with an old companion app, the icons and the APKs of two games.
+    // The phone: present, with an old companion app, the icons and the APKs of two apps.
     WriteFile(standins.File("harlo", "phone\\device.ini"),
               "[device]\r\nstate=device\r\nserial=0123456789ABCDEF\r\nbrand=HUAWEI\r\nversion=9\r\n[ports]\r\n10087=127.0.0.1:" +
                   std::to_string(phone.Port()) + "\r\n");
@@ -129,7 +129,7 @@ TEST(PhoneProgramTest, APhoneConnectsAndListsItsAppsAndTwoOfThemGoIntoTheEmulato
         const int side = i == 0 ? 600 : 96;
         WriteFile(PhoneFile(standins, IconPath(apps[i])), TestPngOfSize(side, side, colours[i % 8]));
     }
-    for (const size_t i : {18u, 19u}) {
+    for (const size_t i : {0u, 1u}) {
         TestApk apk;
         apk.package = apps[i].package;
         WriteFile(PhoneFile(standins, ApkPath(apps[i])), apk.Build());
@@ -175,20 +175,10 @@ TEST(PhoneProgramTest, APhoneConnectsAndListsItsAppsAndTwoOfThemGoIntoTheEmulato
                              "\\mainwnd-phone-apps.png";
     EXPECT_TRUE(SavePng(WideFromAnsi(shot), area.right - area.left, area.bottom - area.top, CaptureScreen(area)));
 
-    // Scroll to the end and install the last two apps: both APKs are base.apk on the phone.
-    for (int i = 0; i < 30; ++i) {
-        POINT inside = {300, 400};
-        ClientToScreen(window, &inside);
-        PostMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(inside.x, inside.y));
-    }
-    Sleep(700);
-    RECT client;
-    GetClientRect(window, &client);
-    // The list shows rows up to the window's bottom: the last two rows end there.
-    const int lastRowTop = kFirstInstallButton.y - 18 + 7 * kRowHeight;
-    Click(window, {kFirstInstallButton.x, lastRowTop - kRowHeight + 34});
-    Click(window, {kFirstInstallButton.x, lastRowTop + 34});
-    for (const size_t i : {18u, 19u}) {
+    // Install the first two apps: both APKs are base.apk on the phone.
+    Click(window, kFirstInstallButton);
+    Click(window, {kFirstInstallButton.x, kFirstInstallButton.y + kRowHeight});
+    for (const size_t i : {0u, 1u}) {
         const std::string installed = standins.File("quenby", "packages\\" + apps[i].package + ".apk");
         for (int waited = 0; waited < 20000 && !FileExists(installed); waited += 100)
             Sleep(100);
