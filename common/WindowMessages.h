@@ -79,6 +79,11 @@ constexpr UINT WM_OPEN_REGISTER_PAGE = WM_USER + 320;
 // lParam: wchar_t[260] heap password, or 0; the receiver frees both.
 constexpr UINT WM_LOGIN_DONE = WM_USER + 321;
 
+// P by the automatic login's worker once the web service accepted the stored login. wParam:
+// wchar_t[260] heap user name; lParam: wchar_t[260] heap password; the receiver frees both.
+// Applied as WM_LOGIN_DONE only when nobody logged in or out since the automatic login asked.
+constexpr UINT WM_AUTO_LOGIN_ACCEPTED = WM_USER + 322;
+
 // P at start-up and by the boss-key dialog. wParam: virtual-key code, also the hot key's id;
 // lParam: 0.
 constexpr UINT WM_SET_BOSS_KEY = WM_USER + 350;

@@ -10,8 +10,15 @@ src=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${DOVRELER_BUILD_DIR:-$src/build}
 export DOVRELER_BUILD_DIR=$build
 
-"$src/scripts/build.sh"
+[ -n "${DOVRELER_RUN_BUILT:-}" ] || "$src/scripts/build.sh"
 exe="$build/bin/Dovreler.exe"
+
+# Without a display everything Wine starts (its server and desktop too) must see the virtual
+# one, or no window can be made: the rest of the script runs under xvfb-run.
+if [ -z "${DISPLAY:-}" ]; then
+    echo "[run] no DISPLAY: running on a virtual display (stop with Ctrl-C)"
+    DOVRELER_RUN_BUILT=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
+fi
 
 source "$src/scripts/wine-env.sh" "$build" wineprefix-run
 wine_env_keep
@@ -78,11 +85,12 @@ export DOVRELER_WEB_SERVICE=$base DOVRELER_WEB_SITE=$base DOVRELER_DOWNLOAD_HOST
 echo "[run] web service $base (sample site), stand-in state $run/standin-state"
 echo "[run] starting $exe; close its window to end"
 
-display=()
-if [ -z "${DISPLAY:-}" ]; then
-    echo "[run] no DISPLAY: running on a virtual display (stop with Ctrl-C)"
-    display=(xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp")
-fi
 status=0
-"${display[@]}" wine "$exe" >"$run/wine.log" 2>&1 3>&- 4>&- || status=$?
-echo "[run] Dovreler.exe ended (exit code $status); the web service stops"
+wine "$exe" >"$run/wine.log" 2>&1 3>&- 4>&- || status=$?
+# Dovreler.exe ends a normal run with 1 (also when it only showed the window already running).
+if [ "$status" -eq 1 ]; then
+    echo "[run] Dovreler.exe closed; the web service stops"
+    exit 0
+fi
+echo "[run] Dovreler.exe ended with exit code $status, not as a normal close (Wine's output: $run/wine.log)"
+exit "$status"

@@ -188,6 +188,31 @@ TEST_F(MainWindowTest, DetailPagesOpenOnTheGamePage)
     EXPECT_TRUE(WaitForPage(url));
 }
 
+// A detail address that is no web address would run with the service page's trust or show a
+// local file: it is refused, and the window stays as it was.
+TEST_F(MainWindowTest, DetailAddressesOtherThanHttpAreRefused)
+{
+    TempDir pages("pages");
+    WriteFileBytes(pages.File("local.html"), "<html><body><p>local</p></body></html>");
+    std::wstring local = L"file:///" + FromUtf8(pages.File("local.html"));
+    for (wchar_t& c : local)
+        if (c == L'\\')
+            c = L'/';
+    Open();
+    const std::wstring root = FromUtf8(peers.service.Url("/"));
+    ASSERT_TRUE(WaitForPage(root));
+    main->SelectTab(2, L"OpMyApp");
+    for (const std::wstring& url : {std::wstring(L"javascript:jsCallBackPc('login')"), local,
+                                    std::wstring(L"JAVASCRIPT:jsCallBackPc('login')"), std::wstring(L"")}) {
+        SendMessageW(Window(), WM_APPUI_OPEN_DETAIL, reinterpret_cast<WPARAM>(url.c_str()), 0);
+        PumpFor(300);
+        EXPECT_EQ(CurrentTab(), 2) << Utf8(url);
+        EXPECT_EQ(PageUrl(), root) << Utf8(url);
+    }
+    EXPECT_EQ(FindWindowW(L"LoginWnd", nullptr), nullptr);
+    EXPECT_TRUE(Traced("Dovreler  VellMain::OnOpenDetail___not a web address, refused"));
+}
+
 TEST_F(MainWindowTest, OfflineThenOnlineLoadsTheRootPageOnceAgain)
 {
     Open();
@@ -349,7 +374,7 @@ TEST_F(JsCallBackTest, LocalPagesOtherThanTheOfflinePageAreNotHeard)
     for (wchar_t& c : url)
         if (c == L'\\')
             c = L'/';
-    SendMessageW(Window(), WM_APPUI_OPEN_DETAIL, reinterpret_cast<WPARAM>(url.c_str()), 0);
+    main->Controls().webGameDown->NavigateTo(url);
     ASSERT_TRUE(WaitForPage(url));
     PumpFor(300);
     EXPECT_THAT(Downloads(peers), IsEmpty());

@@ -116,7 +116,7 @@ struct StartSettingsCase {
     const char* name;
     const char* settings;  // data\VellConfig.ini
     bool autoLogin;        // asks the web service, which accepts, and logs in
-    const wchar_t* user;   // the user name WM_LOGIN_DONE carries
+    const wchar_t* user;   // the user name WM_AUTO_LOGIN_ACCEPTED carries
     UINT bossModifiers;    // the hot key registered at start, if any
     UINT bossKey;
     bool bossKeyRegistered;
@@ -134,9 +134,9 @@ TEST_P(StartSettingsTest, OnlyExactSwitchesLogInAndSetTheBossKey)
     PostedMessages posted;
     Open();
     if (c.autoLogin)
-        PumpUntil([&] { return !posted.Of(WM_LOGIN_DONE).empty(); }, 5000);
+        PumpUntil([&] { return !posted.Of(WM_AUTO_LOGIN_ACCEPTED).empty(); }, 5000);
     PumpFor(200);
-    const std::vector<PostedMessages::Entry> logins = posted.Of(WM_LOGIN_DONE);
+    const std::vector<PostedMessages::Entry> logins = posted.Of(WM_AUTO_LOGIN_ACCEPTED);
     if (c.autoLogin) {
         ASSERT_EQ(logins.size(), 1u);
         EXPECT_EQ(logins[0].wParamText, c.user);
@@ -257,6 +257,10 @@ TEST_F(MainWindowTest, MinimiseHideAndClose)
     Open();
     RECT before;
     GetWindowRect(Window(), &before);
+    // The tooltip tells how the hidden window comes back.
+    const std::wstring tip = Control(L"BtnHide")->GetToolTip().GetData();
+    EXPECT_NE(tip.find(L"再次打开 Dovreler"), std::wstring::npos) << Utf8(tip);
+    EXPECT_NE(tip.find(L"老板键"), std::wstring::npos) << Utf8(tip);
     main->PaintManager().SendNotify(Control(L"BtnHide"), L"click");
     EXPECT_FALSE(IsWindowVisible(Window()));
     EXPECT_NE(GetWindowLongW(Window(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
