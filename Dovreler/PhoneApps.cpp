@@ -22,7 +22,6 @@
 #include <wchar.h>
 
 #include <deque>
-#include <exception>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -55,15 +54,10 @@ std::wstring AfterLastSlash(const std::wstring& path)
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
-// The phone's text as a JSON object; false for anything else. The reader's own failures (such as
-// nesting beyond its limit) are failures here too, never an exception out of the window.
+// The phone's text as a JSON object; false for anything else.
 bool ParsePhoneJson(const std::string& text, Json::Value& root)
 {
-    try {
-        return text.find('{') != std::string::npos && ParseJson(text, root) && root.isObject();
-    } catch (const std::exception&) {
-        return false;
-    }
+    return text.find('{') != std::string::npos && ParseJson(text, root) && root.isObject();
 }
 
 // A member's text; empty when missing or of another kind.

@@ -22,7 +22,6 @@
 #include <wchar.h>
 
 #include <atomic>
-#include <exception>
 #include <cstddef>
 
 using namespace UiLib;
@@ -127,12 +126,8 @@ int ServiceCompanionVersion()
 {
     const std::string answer = HttpGetText("pc/updateApp", GetServiceAddress(ServiceRole::WebService));
     Json::Value root;
-    try {
-        if (!ParseJson(answer, root) || !root.isObject())
-            return 0;
-    } catch (const std::exception&) {
-        return 0;  // beyond the reader's limits: no usable answer
-    }
+    if (!ParseJson(answer, root) || !root.isObject())
+        return 0;
     const Json::Value& version = root["version"];
     if (!version.isString() || version.asString().empty())
         return 0;
