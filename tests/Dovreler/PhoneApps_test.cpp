@@ -204,7 +204,10 @@ TEST_P(HostilePhoneText, RowsAsTheRulesSayAndNoCommandButQuotedPulls)
             continue;
         }
         const bool quotedAlone = call.args.rfind("L\"\\\"/", 0) == 0 && call.args.find("\\\" ") == std::string::npos;
-        const bool quotedPull = call.args.rfind("L\"pull \\\"/", 0) == 0;
+        // A whole pull: its phone operand, and the icon folder's target with its closing quote.
+        const bool quotedPull = call.args.rfind("L\"pull \\\"/", 0) == 0 &&
+                                call.args.find("AndroidAppLogo\\\\") != std::string::npos &&
+                                call.args.size() > 4 && call.args.compare(call.args.size() - 3, 3, "\\\"\"") == 0;
         EXPECT_TRUE(quotedAlone || quotedPull) << call.args;
     }
     for (const std::string& file : FilesBelow(ProgramFolder())) {
