@@ -12,8 +12,9 @@
 //   size may be called from any thread. The state is atomic; -7 (deleted) is final: no later
 //   change, a worker's included, ever leaves it.
 // - The owner (IApkItemSuperviser), the bridge and the download engine are called on the
-//   thread that makes the change. The bridge and the engine are shared with the tile container
-//   and outlive every worker (the container never frees the engine; the bridge is shared).
+//   thread that makes the change. The owner is reached through the container's SuperviserLink,
+//   which the container clears when it goes; the bridge and the engine outlive every worker
+//   (the bridge is shared, the container never frees the engine).
 //
 // Lifetime: the item's container (its layout) holds one reference and each running worker
 // one. A container that takes the item out of its layout calls Detach instead of deleting it;
@@ -95,6 +96,8 @@ public:
     // The container took the item out of its layout (see Lifetime).
     void Detach();
     bool WorkerRunning() const { return workers_.load() > 0; }
+    // Expires when the item is destroyed (for work that may outlive it, checked on the UI thread).
+    std::weak_ptr<void> Alive() const { return alive_; }
 
     CApkIcon* Icon() const { return icon_; }
     UiLib::CControlUI* Button() const { return button_; }

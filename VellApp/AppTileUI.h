@@ -92,6 +92,8 @@ public:
     DownWrapper* Engine() const { return engine_; }
     const std::wstring& IconFolder() const { return iconFolder_; }
     const std::wstring& DownloadFolder() const { return downloadFolder_; }
+    // Expires when the container is destroyed (for work that may outlive it, checked on the UI thread).
+    std::weak_ptr<void> Alive() const { return alive_; }
 
     // The menu window ended (CMenuWndEx tells its owner).
     void OnApkMenuEnded(CMenuWndEx* menu);
@@ -125,4 +127,5 @@ private:
     DownWrapper* engine_ = nullptr;  // never freed (see above)
     UiLib::CControlUI* addMore_ = nullptr;
     std::shared_ptr<SuperviserLink> link_ = std::make_shared<SuperviserLink>(this);
+    std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };

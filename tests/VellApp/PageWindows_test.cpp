@@ -5,6 +5,7 @@
 #include "AndroidVM.h"
 #include "ApkIcon.h"
 #include "ApkItem.h"
+#include "ApkMenu.h"
 #include "ApkQrcodeInstallDialog.h"
 #include "BallonTip.h"
 #include "GlyphmintBinding.h"
@@ -218,6 +219,52 @@ TEST_F(PageWindowTest, TheTileAreaShowsARunningRingAndTheMenuDeletesATile)
     EXPECT_EQ(reloaded.LoadItems(), 5);
     EXPECT_EQ(reloaded.FindItemByName(L"\u690d\u7269\u5927\u6218\u50f5\u5c38"), nullptr);
     PumpUntil([&] { return !running->WorkerRunning(); });
+}
+
+TEST_F(PageWindowTest, TheMenuStaysWithoutTheFocusAndClosesOnEscape)
+{
+    OpenHost();
+    CApkItem* first = Downloaded(L"First", "com.example.first");
+    CApkItem* second = Downloaded(L"Second", "com.example.second");
+    PumpFor(200);
+    auto rightClick = [&](CApkItem* item) {
+        Hover(item);
+        const POINT client = ControlCenter(item);
+        PostMessageW(host->GetHWND(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(client.x, client.y));
+        PostMessageW(host->GetHWND(), WM_RBUTTONUP, 0, MAKELPARAM(client.x, client.y));
+        return PumpUntil([&] { return host->Tiles()->OpenMenu() != nullptr && WaitForWindow(L"UiLibMenuWnd", 100); });
+    };
+    ASSERT_TRUE(rightClick(first));
+    CMenuWndEx* menu = host->Tiles()->OpenMenu();
+    EXPECT_TRUE(first->HoverLock());
+    HWND menuWindow = FindWindowW(L"UiLibMenuWnd", nullptr);
+    SendMessageW(menuWindow, WM_KILLFOCUS, 0, 0);
+    PumpFor(200);
+    EXPECT_TRUE(IsWindow(menuWindow)) << "losing the focus leaves it open";
+
+    // A second right-click replaces the menu.
+    const POINT client = ControlCenter(first);
+    PostMessageW(host->GetHWND(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(client.x, client.y));
+    PostMessageW(host->GetHWND(), WM_RBUTTONUP, 0, MAKELPARAM(client.x, client.y));
+    ASSERT_TRUE(PumpUntil([&] { return host->Tiles()->OpenMenu() != nullptr && host->Tiles()->OpenMenu() != menu; }));
+    EXPECT_TRUE(first->IsHot());
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(menuWindow); })) << "the first menu went";
+
+    menuWindow = FindWindowW(L"UiLibMenuWnd", nullptr);
+    // Keys on an element run no command: Enter on the focused item does nothing here.
+    PostMessageW(menuWindow, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageW(menuWindow, WM_KEYDOWN, VK_RETURN, 0);
+    PumpFor(300);
+    EXPECT_TRUE(IsWindow(menuWindow));
+    EXPECT_EQ(first->GetState(), kDownloaded);
+    PostMessageW(menuWindow, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(menuWindow); }));
+    EXPECT_EQ(host->Tiles()->OpenMenu(), nullptr);
+    EXPECT_FALSE(first->HoverLock());
+    EXPECT_FALSE(second->HoverLock());
+    EXPECT_EQ(host->Tiles()->GetCount(), 2) << "no command ran";
+    EXPECT_EQ(first->GetState(), kDownloaded);
+    EXPECT_EQ(second->GetState(), kDownloaded);
 }
 
 TEST_F(PageWindowTest, TwoOverlappingDownloadsGiveOneStartAndOneEndMessage)

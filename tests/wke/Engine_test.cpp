@@ -3,8 +3,11 @@
 #include "GifWriter.h"
 #include "HtmlDocument.h"
 #include "ImageDecoder.h"
+#include "PageFetch.h"
 #include "PageScript.h"
 #include "Url.h"
+
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -236,4 +239,35 @@ TEST(ImageDecoder, RefusesWhatIsNoPictureOrTooLargeBeforeDecoding)
         EXPECT_FALSE(why.empty()) << c.first;
         EXPECT_FALSE(image.bitmap) << c.first;
     }
+}
+
+TEST(PageFetch, TheWorkerHandsOverTheParsedPageAndItsPictures)
+{
+    TempDir dir("fetch");
+    std::string page = "<title>&#21462;&#26469;</title><p id=\"first\" id=\"second\"";
+    for (int i = 0; i < 20000; ++i)
+        page += " x" + std::to_string(i) + "=\"&amp;\"";
+    page += "><img src=\"none.png\" alt=\"a\"><img src=\"http://127.0.0.1:1/x.png\"></p>";
+    WriteFileBytes(dir.File("page.html"), page);
+    const std::wstring path(dir.File("page.html").begin(), dir.File("page.html").end());
+    const std::shared_ptr<wke::PageFetch> fetch = wke::PageFetch::Start(wke::FileUrlFromPath(path));
+    const DWORD start = GetTickCount();
+    while (!fetch->Finished() && GetTickCount() - start < 20000)
+        Sleep(10);
+    ASSERT_TRUE(fetch->Finished());
+    wke::FetchResult result = fetch->TakeResult();
+    ASSERT_TRUE(result.ok);
+    ASSERT_TRUE(result.document.root);
+    EXPECT_EQ(result.document.title, L"取来");
+    const wke::HtmlNode* p = nullptr;
+    for (const auto& child : result.document.root->children)
+        if (child->tag == L"p")
+            p = child.get();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(*p->Attribute(L"id"), L"first") << "the first of a repeated attribute wins";
+    EXPECT_EQ(p->attributes.size(), 20001u);
+    ASSERT_TRUE(result.images);
+    const wke::DecodedImage* image = nullptr;
+    EXPECT_NE(result.images->StateOf(p->children[0].get(), &image), wke::PageImages::State::Ready);
+    result.images->Cancel();
 }

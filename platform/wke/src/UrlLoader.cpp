@@ -110,7 +110,7 @@ void LoadHttp(const std::wstring& url, const LoadRequest& request, LoadResult& r
     const DWORD started = GetTickCount();
     char chunk[16384];
     for (;;) {
-        if (request.cancelled() || GetTickCount() - started >= kTotalTimeoutMs)
+        if ((request.cancelled && request.cancelled()) || GetTickCount() - started >= kTotalTimeoutMs)
             return;
         DWORD got = 0;
         if (!InternetReadFile(answer.Get(), chunk, sizeof chunk, &got))
@@ -135,7 +135,7 @@ void LoadFile(const std::wstring& url, const LoadRequest& request, LoadResult& r
     }
     char chunk[65536];
     for (;;) {
-        if (request.cancelled())
+        if (request.cancelled && request.cancelled())
             break;
         DWORD got = 0;
         if (!ReadFile(file.Get(), chunk, sizeof chunk, &got, nullptr)) {

@@ -21,7 +21,7 @@ struct LoadResult {
 struct LoadRequest {
     const wchar_t* accept;             // the Accept header line, "\r\n" included
     size_t maxBytes;
-    std::function<bool()> cancelled;   // asked between reads
+    std::function<bool()> cancelled;   // asked between reads; may be empty
     bool refuseLargerAnswers = false;  // an HTTP answer announcing more than maxBytes is not read
 };
 

@@ -107,21 +107,8 @@ void WebView::Update()
             const std::shared_ptr<PageFetch> done = std::move(fetch_);
             Show(done->TakeResult(), fetchUrl_);
         }
-        if (images_) {
-            switch (images_->TakeChange()) {
-            case PageImages::Change::Relayout:
-                Relayout();
-                scrollY_ = std::max(0, std::min(scrollY_, layout_.Height() - height_));
-                InvalidateAll();
-                break;
-            case PageImages::Change::Repaint:
-                layout_.UpdatePictures(*images_);
-                InvalidateAll();
-                break;
-            case PageImages::Change::None:
-                break;
-            }
-        }
+        if (images_)
+            ShowFinishedPictures();
         Repaint();
     } catch (const std::exception&) {
     }
@@ -132,15 +119,38 @@ void WebView::Show(FetchResult result, const std::wstring& requestedUrl)
     if (images_)
         images_->Cancel();
     images_ = std::move(result.images);
+    relayoutForPictures_ = false;
     document_ = result.document.root ? std::move(result.document) : HtmlDocument::Parse(L"");
     url_ = result.ok ? result.finalUrl : requestedUrl;
     title_ = document_.title;
     scrollY_ = 0;
     hover_ = pressed_ = nullptr;
+    const DWORD started = GetTickCount();
     Relayout();
+    nextPictureLayout_ = GetTickCount() + (GetTickCount() - started) * kPictureLayoutPause;
     InvalidateAll();
     for (const std::wstring& script : document_.scripts)
         RunScript(script);
+}
+
+void WebView::ShowFinishedPictures()
+{
+    const PageImages::Change change = images_->TakeChange();
+    if (change != PageImages::Change::None) {
+        layout_.UpdatePictures(*images_);
+        InvalidateAll();
+    }
+    relayoutForPictures_ = relayoutForPictures_ || change == PageImages::Change::Relayout;
+    // A new layout for pictures that size themselves waits while the last one was slow, so a
+    // large page with many pictures keeps the window responsive while they arrive.
+    if (!relayoutForPictures_ || static_cast<int>(GetTickCount() - nextPictureLayout_) < 0)
+        return;
+    relayoutForPictures_ = false;
+    const DWORD started = GetTickCount();
+    Relayout();
+    nextPictureLayout_ = GetTickCount() + (GetTickCount() - started) * kPictureLayoutPause;
+    scrollY_ = std::max(0, std::min(scrollY_, layout_.Height() - height_));
+    InvalidateAll();
 }
 
 void WebView::Relayout() { layout_.Build(*document_.root, width_, *fonts_, images_.get()); }
