@@ -4,6 +4,7 @@
 // game page, each ending as a downloaded tile.
 #include "CppSQLite3.h"
 #include "HostTestSupport.h"
+#include "support/UnixCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -207,4 +208,21 @@ TEST_F(AppPageProgramTest, ShowsStoredTilesAndCachedAdvertsThenTheFetchedListsAn
     for (int i = 0; i < 200 && !downloaded; ++i, Sleep(100))
         downloaded = TileStatus(kJifeng) == -2;
     EXPECT_TRUE(downloaded) << "status " << TileStatus(kJifeng);
+
+    // 安装到手机 with no phone connected: the QR dialog, its bitmap the download link.
+    // (a new tile brought the my-apps tab up: back to the game page first)
+    ClickAt(window, 410, 45);
+    Sleep(1500);
+    ClickAt(window, 134, 669);
+    HWND dialog = nullptr;
+    for (int i = 0; i < 100 && dialog == nullptr; ++i, Sleep(100))
+        dialog = FindWindowW(L"ApkQrcodeInstallDialog", nullptr);
+    ASSERT_NE(dialog, nullptr);
+    Sleep(700);
+    SaveWindowShot(dialog, "apppage-program-qrcode.png");
+    std::string decoded;
+    std::string bitmap = program_.File("apkIcons\\qrcode\\\xBC\xB2\xB7\xE7\xC8\xFC\xB3\xB5.bmp");  // GBK 疾风赛车
+    EXPECT_TRUE(RunUnixShell("zbarimg -q --raw " + ShellQuote(UnixPathOf(bitmap)), temp_.Path(), decoded));
+    EXPECT_EQ(decoded, web_.Url("/apk/jifeng.apk") + "\n");
+    PostMessageW(dialog, WM_CLOSE, 0, 0);
 }
