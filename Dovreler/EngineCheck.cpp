@@ -27,6 +27,17 @@ void GlutWarning(const char* format, va_list args)
     GlutError(format, args);
 }
 
+WNDPROC glutWindowProc = nullptr;  // GLUT's own procedure of the check's window
+
+// A close of the check's window is refused: GLUT would destroy the window on the spot although
+// it is already queued for destruction, and under its default action end the process.
+LRESULT CALLBACK CheckWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CLOSE)
+        return 0;
+    return CallWindowProcW(glutWindowProc, window, message, wParam, lParam);
+}
+
 bool InitGlutOnce()
 {
     static bool ready = false;
@@ -57,10 +68,13 @@ std::string ReadOpenGlVersion()
     const int window = glutCreateWindow("\xB5\xDA\xD2\xBB\xB8\xF6OpenGL\xB3\xCC\xD0\xF2");  // "第一个OpenGL程序" in GBK
     if (window <= 0)
         return std::string();
+    if (const HWND handle = WindowFromDC(wglGetCurrentDC()))
+        glutWindowProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CheckWindowProc)));
     const GLubyte* version = glGetString(GL_VERSION);
     std::string text = version ? reinterpret_cast<const char*>(version) : "";
     glutDestroyWindow(window);
-    glutMainLoopEvent();  // lets GLUT close the window and handle what its window was sent
+    glutMainLoopEvent();  // GLUT destroys the window and handles what it was sent meanwhile
     return text;
 }
 

@@ -106,6 +106,16 @@ std::string EngineInstallerUrl()
     return GetServiceAddress(ServiceRole::DownloadHost).base + "/upload/tovira.exe";
 }
 
+int DownloadProgressCallback(EngineDownloadTask* task, double dltotal, double dlnow, double, double)
+{
+    if (task == nullptr)
+        return 0;
+    task->total = dltotal;
+    task->done = dlnow;
+    PostMessageW(task->setup.window, WM_CURL_PROC_PROGRESS, reinterpret_cast<WPARAM>(task), 0);
+    return 0;
+}
+
 bool IsEmulatorInstalled()
 {
     QuenbyBinding quenby;

@@ -58,6 +58,11 @@ unsigned __stdcall EngineUpgradeThread(void* task);
 // 1 installed or ended after XL_Init failed, 2 task creation or start failed, 0 failed.
 unsigned __stdcall EngineDownloadThread(void* task);
 
+// A libcurl progress callback for a transfer that reports to an emulator item: the figures are
+// stored in the task and WM_CURL_PROC_PROGRESS is posted to its window. Without a task (the
+// companion app's download) it does nothing. Always 0: the transfer goes on.
+int DownloadProgressCallback(EngineDownloadTask* task, double dltotal, double dlnow, double ultotal, double ulnow);
+
 // The emulator counts as installed unless Quenby.dll's state reads 5 (not installed) or the
 // library or its entry points are missing.
 bool IsEmulatorInstalled();

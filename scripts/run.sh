@@ -62,6 +62,21 @@ printf 'GET /_fake/lifeline HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n' >&3
 base="http://127.0.0.1:$port"
 export DOVRELER_WEB_SERVICE=$base DOVRELER_WEB_SITE=$base DOVRELER_DOWNLOAD_HOST=$base \
        DOVRELER_CONNECTIVITY_HOST=$base
+# The emulator page's sample: the service announces emulator version 1.0 and serves the build's
+# test-signed installer slowly enough to watch, and the run's settings trust its signer. With no
+# emulator in the stand-in state yet (the first run), the program installs it at start.
+signing="$build/bin/test-signing"
+if [ -s "$signing/signer.sha1" ]; then
+    python3 -B "$src/tests/support/set-trust.py" "$build/bin/data/VellConfig.ini" EmulatorInstaller \
+        "$(cat "$signing/signer.sha1")"
+    for route in '{"path": "/pc/updateSimulators", "answers": [{"body": "{\"version\":\"1.0\"}"}]}' \
+                 "{\"path\": \"/upload/tovira.exe\", \"answers\": [{\"file\": \"$signing/installer-signed.exe\", \"rate_bps\": 20000}]}"; do
+        python3 -B -c 'import sys, urllib.request
+opener = urllib.request.build_opener(urllib.request.ProxyHandler({}))
+opener.open(urllib.request.Request(sys.argv[1], data=sys.argv[2].encode(), method="POST")).read()' \
+            "$base/_fake/route" "$route" 3>&-
+    done
+fi
 echo "[run] web service $base (sample site), stand-in state $run/standin-state"
 echo "[run] starting $exe; close its window to end"
 

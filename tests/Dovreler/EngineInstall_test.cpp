@@ -233,4 +233,19 @@ TEST_F(EngineInstallTest, ProgressRisesToTheWholeFile)
     EXPECT_EQ(recorder.progress.back().done, static_cast<double>(installer.size()));
 }
 
+TEST_F(EngineInstallTest, TheProgressCallbackReportsForATaskOnly)
+{
+    EXPECT_EQ(DownloadProgressCallback(nullptr, 100, 50, 0, 0), 0);
+    EngineDownloadTask* task = Task();
+    EXPECT_EQ(DownloadProgressCallback(task, 1000, 250, 7, 3), 0);
+    EXPECT_EQ(task->total, 1000);
+    EXPECT_EQ(task->done, 250);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&msg);
+    ASSERT_EQ(recorder.progress.size(), 1u) << "one post, none without a task";
+    EXPECT_EQ(recorder.progress[0].done, 250);
+    delete task;
+}
+
 }  // namespace
