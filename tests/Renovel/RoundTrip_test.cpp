@@ -91,7 +91,7 @@ TEST_F(RoundTrip, TheReleasedProgramUpdatesItselfToTheNextRelease)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(GetWindow(window, GW_OWNER), FindMainWindow());
     ASSERT_TRUE(WaitUntil([&] { return (GetWindowLongW(window, GWL_STYLE) & WS_MAXIMIZEBOX) == 0; }, 5000));
-    SaveScreenShot("renovel-roundtrip-over-main");
+    SaveScreenShot("renovel-roundtrip-over-main");  // also lets the window settle before the click
 
     ClickAt(window, kOk.x, kOk.y);
     EXPECT_NE(main.Wait(15000), STILL_ACTIVE);
