@@ -30,9 +30,8 @@ namespace {
 
 constexpr wchar_t kCompanionPackage[] = L"com.marlune.tovira";
 constexpr wchar_t kCompanionActivity[] = L"com.marlune.tovira.activity.WelcomeActivity";
-constexpr wchar_t kForward[] = L"forward tcp:10087 tcp:10087";
 constexpr wchar_t kPhoneLinkAddress[] = L"127.0.0.1";
-constexpr int kPhoneLinkPort = 10087;
+constexpr int kPhoneLinkPort = 10087;  // the companion app's port on the phone, and the PC's
 constexpr int kStartTries = 5;
 constexpr DWORD kStartPauseMs = 500;
 constexpr size_t kPhoneNameChars = 260;
@@ -152,6 +151,17 @@ void InstallCompanionApk(const std::wstring& path)
 }
 
 }  // namespace
+
+int PhoneLinkPcPort()
+{
+    wchar_t value[16] = {};
+    const DWORD length = GetEnvironmentVariableW(L"DOVRELER_PHONE_LINK_PORT", value, 16);
+    if (length == 0 || length >= 16)
+        return kPhoneLinkPort;
+    wchar_t* end = nullptr;
+    const long port = wcstol(value, &end, 10);
+    return end != value && *end == L'\0' && port >= 1 && port <= 65535 ? static_cast<int>(port) : kPhoneLinkPort;
+}
 
 std::wstring DeviceIdPart(const std::wstring& name, const wchar_t* marker)
 {
@@ -290,8 +300,9 @@ int DownloadCompanionApk(const char* path)
 void StartMobservClient(VellMain* main)
 {
     main->Client().StopClient();
-    PhoneDevice::AdbPushFile(kForward);
-    main->Client().StartClient(main->GetHWND(), kPhoneLinkAddress, kPhoneLinkPort, 1);
+    const int pcPort = PhoneLinkPcPort();
+    PhoneDevice::AdbPushFile((L"forward tcp:" + std::to_wstring(pcPort) + L" tcp:" + std::to_wstring(kPhoneLinkPort)).c_str());
+    main->Client().StartClient(main->GetHWND(), kPhoneLinkAddress, pcPort, 1);
 }
 
 void OnPhoneConnected(VellMain& main, wchar_t* name)

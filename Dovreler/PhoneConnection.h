@@ -32,6 +32,10 @@ std::wstring DeviceIdPart(const std::wstring& name, const wchar_t* marker);
 // True when the device name (after the device-path prefix) names a vendor and a product.
 bool NamesVendorAndProduct(const std::wstring& deviceName);
 
+// The PC's end of adb's forward to the companion app: 10087, or the port that the environment
+// variable DOVRELER_PHONE_LINK_PORT names (so that tests on one machine never share a port).
+int PhoneLinkPcPort();
+
 // The connect sequence; returns 1 when a phone was found. Runs on its own thread.
 unsigned __stdcall PhoneConnectThread(void* main);
 // Downloads the companion app from the web site into a file beside path and replaces path

@@ -2,6 +2,8 @@
 
 #include "support/TestApk.h"
 
+#include <winsock2.h>
+
 #include <UiLib/UiLib.h>
 
 #include <shellapi.h>
@@ -29,7 +31,28 @@ void MakeParents(const std::string& file)
 
 }  // namespace
 
-PhoneWindowTest::PhoneWindowTest() { RemovePhoneFiles(); }
+PhoneWindowTest::PhoneWindowTest()
+{
+    RemovePhoneFiles();
+    linkPort = FreeLoopbackPort();
+    env_.Set("DOVRELER_PHONE_LINK_PORT", std::to_string(linkPort));
+}
+
+int FreeLoopbackPort()
+{
+    WSADATA data;
+    WSAStartup(MAKEWORD(2, 2), &data);
+    const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    int length = sizeof address;
+    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+    closesocket(s);
+    WSACleanup();
+    return ntohs(address.sin_port);
+}
 
 PhoneWindowTest::~PhoneWindowTest()
 {

@@ -39,10 +39,15 @@ protected:
 
     TempDir work{"phone"};
     ApkSigning signing{work.File("keys")};
+    int linkPort = 0;  // the PC's end of the phone link in this test (DOVRELER_PHONE_LINK_PORT)
 
 private:
+    ScopedEnvironment env_;
     int apks_ = 0;
 };
+
+// A loopback port that nothing listens on at the moment.
+int FreeLoopbackPort();
 
 // One app's JSON text as the companion app sends it.
 std::string AppJson(const std::string& name, const std::string& version, const std::string& icon,

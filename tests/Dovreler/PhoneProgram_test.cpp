@@ -12,6 +12,7 @@
 #include "support/TestApk.h"
 #include "support/TestPng.h"
 
+#include <winsock2.h>
 #include <objidl.h>
 
 #include <gdiplus.h>
@@ -144,6 +145,20 @@ TEST(PhoneProgramTest, APhoneConnectsAndListsItsAppsAndTwoOfThemGoIntoTheEmulato
     signing.Sign(work.File("gov.unsigned.apk"), work.File("gov.apk"));
     peers.service.Answer("/pc/updateApp", FakeAnswer::Text("{\"version\":\"30\"}"));
     peers.service.Answer("/down/4135/1.html", FakeAnswer::File(work.File("gov.apk")));
+
+    // A port of this test's own for the PC's end of the phone link: test runs may share the machine.
+    ScopedEnvironment env;
+    WSADATA winsock;
+    WSAStartup(MAKEWORD(2, 2), &winsock);
+    SOCKET probe = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    int length = sizeof address;
+    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    closesocket(probe);
+    env.Set("DOVRELER_PHONE_LINK_PORT", std::to_string(ntohs(address.sin_port)));
 
     DovrelerFolder folder("phoneprog");
     ASSERT_TRUE(CopyFileA((BuildProgramFolder() + "\\Quenby.dll").c_str(), folder.File("Quenby.dll").c_str(), FALSE));

@@ -289,7 +289,9 @@ TEST_F(PhoneWindowTest, AStartOnTheThirdTryGivesOnePhoneLinkStart)
     EXPECT_EQ(HarloCalls("AdbServerStartEx").size(), 3u);
     const std::vector<CallLogEntry> pushes = HarloCalls("AdbPushFile");
     ASSERT_EQ(pushes.size(), 1u) << "one WM_START_PHONE_CLIENT";
-    EXPECT_NE(pushes[0].args.find("forward tcp:10087 tcp:10087"), std::string::npos);
+    // The PC's end is this test's port (10087 unless overridden), the phone's the app's 10087.
+    EXPECT_NE(pushes[0].args.find("forward tcp:" + std::to_string(linkPort) + " tcp:10087"), std::string::npos)
+        << pushes[0].args;
 
     // The link reaches the fake companion app through the forward; "scanApp" is not lost.
     ASSERT_TRUE(phone.WaitFor("command", 1, "scanApp"));
