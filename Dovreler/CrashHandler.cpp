@@ -1,9 +1,12 @@
 #include "CrashHandler.h"
 
 #include <dbghelp.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <time.h>
 #include <wchar.h>
+
+#include <exception>
 
 namespace {
 
@@ -109,6 +112,41 @@ const wchar_t* WriteDump(CrashDumpState& state, HANDLE token)
     return result;
 }
 
+[[noreturn]] void OnTerminate()
+{
+    DumpWithoutException(kCrashTerminate);
+}
+
+void __cdecl OnAbortSignal(int)
+{
+    DumpWithoutException(kCrashAbort);
+}
+
+// For code whose pure entries lead to the C runtime's _purecall; g++'s lead to std::terminate.
+void __cdecl OnPureCall()
+{
+    DumpWithoutException(kCrashPureCall);
+}
+
+void __cdecl OnInvalidParameter(const wchar_t*, const wchar_t*, const wchar_t*, unsigned, uintptr_t)
+{
+    DumpWithoutException(kCrashInvalidParameter);
+}
+
+// The C runtime DLL's own setting: the import library's function of that name only keeps the
+// handler for the library's own checks, not for the DLL's functions.
+void SetInvalidParameterHandler(_invalid_parameter_handler handler)
+{
+    using SetHandlerFn = _invalid_parameter_handler(__cdecl*)(_invalid_parameter_handler);
+    const HMODULE runtime = GetModuleHandleW(L"msvcrt.dll");
+    const auto set = runtime != nullptr ? reinterpret_cast<SetHandlerFn>(reinterpret_cast<void*>(
+                                              GetProcAddress(runtime, "_set_invalid_parameter_handler")))
+                                        : nullptr;
+    if (set != nullptr)
+        set(handler);
+    _set_invalid_parameter_handler(handler);
+}
+
 }  // namespace
 
 bool InstallCrashHandler()
@@ -117,8 +155,25 @@ bool InstallCrashHandler()
     InitializeCriticalSection(crashLock);
     statePointer = &crashDumpState;
     SetUnhandledExceptionFilter(CrashDumpFilter);
+    std::set_terminate(OnTerminate);
+    signal(SIGABRT, OnAbortSignal);
+    _set_purecall_handler(OnPureCall);
+    SetInvalidParameterHandler(OnInvalidParameter);
+    // abort() writes its message before it raises SIGABRT: in a window program that would be a
+    // message box waiting for the user in front of the dump.
+    _set_error_mode(_OUT_TO_STDERR);
     atexit(DeleteCrashLock);
     return true;
+}
+
+void DumpWithoutException(DWORD code)
+{
+    // A structured exception of its own takes the road of every other crash, through
+    // CrashDumpFilter at the top of this thread.
+    RaiseException(code, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+    TerminateProcess(GetCurrentProcess(), code);
+    for (;;)
+        Sleep(INFINITE);
 }
 
 LONG WINAPI CrashDumpFilter(EXCEPTION_POINTERS* exceptionPointers)

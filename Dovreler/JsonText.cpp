@@ -4,6 +4,7 @@
 
 #include <json/reader.h>
 
+#include <exception>
 #include <memory>
 
 namespace {
@@ -85,11 +86,12 @@ void AppendForLibrary(std::string& out, const std::string& bytes)
 }
 
 // Replaces each "\u" escape of a non-ASCII character inside a string by the bytes of
-// CodePointToNarrow. ASCII escapes, lone surrogates and malformed escapes stay for the
-// library, which decodes them or reports them as it always does.
-std::string DecodeUnicodeEscapes(const std::string& text)
+// CodePointToNarrow. ASCII escapes and lone surrogates stay for the library, which decodes or
+// reports them as it always does. A "\u" without four hex digits fails here: an escape that
+// gives no bytes (an ideograph code page 936 cannot hold) could otherwise complete it.
+bool DecodeUnicodeEscapes(const std::string& text, std::string& out)
 {
-    std::string out;
+    out.clear();
     out.reserve(text.size());
     bool inString = false;
     size_t i = 0;
@@ -123,6 +125,8 @@ std::string DecodeUnicodeEscapes(const std::string& text)
             continue;
         }
         const long unit = EscapedUnit(text, i);
+        if (unit < 0 && i + 1 < text.size() && text[i + 1] == 'u')
+            return false;
         if (unit < 0x80) {  // no "\u" escape, or an ASCII one: the escape pair stays as it is
             out.append(text, i, i + 1 < text.size() ? 2 : 1);
             i += 2;
@@ -147,7 +151,7 @@ std::string DecodeUnicodeEscapes(const std::string& text)
         AppendForLibrary(out, CodePointToNarrow(codePoint));
         i += length;
     }
-    return out;
+    return true;
 }
 
 }  // namespace
@@ -165,11 +169,28 @@ std::string CodePointToNarrow(unsigned codePoint)
 
 bool ParseJson(const std::string& text, Json::Value& root, std::string* errors)
 {
-    const std::string decoded = DecodeUnicodeEscapes(text);
-    const Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string messages;
-    const bool parsed = reader->parse(decoded.data(), decoded.data() + decoded.size(), &root, &messages);
+    bool parsed = false;
+    std::string decoded;
+    if (text.size() > kMaxJsonText) {
+        messages = "JSON text longer than its limit";
+    } else if (!DecodeUnicodeEscapes(text, decoded)) {
+        messages = "Bad unicode escape sequence in string: four hexadecimal digits expected.";
+    } else {
+        Json::CharReaderBuilder builder;
+        builder["stackLimit"] = static_cast<int>(kMaxJsonDepth);
+        const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+        // The library throws for nesting past its stack limit (and on running out of memory):
+        // outside text ends as a failed parse, never as an exception.
+        try {
+            parsed = reader->parse(decoded.data(), decoded.data() + decoded.size(), &root, &messages);
+        } catch (const std::exception& e) {
+            messages = e.what();
+            parsed = false;
+        }
+    }
+    if (!parsed)
+        root = Json::Value();
     if (errors)
         *errors = messages;
     return parsed;

@@ -14,6 +14,11 @@
 // ideograph that code page 936 cannot hold. Thread-safe: it leaves the process locale alone.
 std::string CodePointToNarrow(unsigned codePoint);
 
-// Parses text into root with JsonCpp's default settings. On failure returns false and, when
-// errors is given, fills it with the library's messages.
+// The bounds of a JSON text from outside: its size and the nesting of its arrays and objects.
+constexpr size_t kMaxJsonText = 8u << 20;
+constexpr unsigned kMaxJsonDepth = 256;
+
+// Parses text into root with JsonCpp's default settings, nesting bounded by kMaxJsonDepth. On
+// failure (also a text past its bounds or a "\u" without four hex digits) returns false, leaves
+// root null and, when errors is given, fills it with the messages. Never throws.
 bool ParseJson(const std::string& text, Json::Value& root, std::string* errors = nullptr);

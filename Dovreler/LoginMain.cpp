@@ -21,6 +21,11 @@ void Trace(const wchar_t* step)
     OutputDebugStringW((std::wstring(L"Dovreler  ") + step).c_str());
 }
 
+// Logins and logouts so far, and their count when the automatic login asked (UI thread only).
+unsigned loginChanges = 0;
+unsigned autoLoginAskedAt = 0;
+bool autoLoginPending = false;
+
 void Wipe(std::wstring& text)
 {
     if (!text.empty())
@@ -50,6 +55,7 @@ void OnLoginButtonClick(HWND mainWindow, const LoginControls& controls)
         if (controls.navigate)
             controls.navigate(LogoutPageUrl());
         controls.loginButton->SetText(kLoginText);
+        ++loginChanges;
         if (controls.accountName != nullptr)
             controls.accountName->SetVisible(false);
         if (controls.masking != nullptr)
@@ -62,6 +68,7 @@ void OnLoginDone(WPARAM wParam, LPARAM lParam, const LoginControls& controls)
     wchar_t* user = reinterpret_cast<wchar_t*>(wParam);
     wchar_t* password = reinterpret_cast<wchar_t*>(lParam);
     Trace(L"OnLoginDone");
+    ++loginChanges;
     if (controls.navigate) {
         std::wstring url = LoggedInPageUrl(user != nullptr ? user : L"", password != nullptr ? password : L"");
         controls.navigate(url);
@@ -77,6 +84,19 @@ void OnLoginDone(WPARAM wParam, LPARAM lParam, const LoginControls& controls)
     FreePostedText(password);
 }
 
+void OnAutoLoginAccepted(WPARAM wParam, LPARAM lParam, const LoginControls& controls)
+{
+    const bool current = autoLoginPending && autoLoginAskedAt == loginChanges;
+    autoLoginPending = false;
+    if (current) {
+        OnLoginDone(wParam, lParam, controls);
+        return;
+    }
+    Trace(L"OnAutoLoginAccepted___Late");
+    FreePostedText(reinterpret_cast<wchar_t*>(wParam));
+    FreePostedText(reinterpret_cast<wchar_t*>(lParam));
+}
+
 void AutoLoginAtStart(HWND mainWindow)
 {
     const CVellConfig config;
@@ -89,12 +109,14 @@ void AutoLoginAtStart(HWND mainWindow)
     }
     std::wstring password = config.Password();
     Trace(L"AutoLoginAtStart___Request");
+    autoLoginAskedAt = loginChanges;
+    autoLoginPending = true;
     std::thread([mainWindow, user, password]() mutable {
         if (RequestLogin(user, password) == LoginAnswer::Accepted) {
             Trace(L"AutoLoginAtStart___Accepted");
             wchar_t* postedUser = NewPostedText(user.c_str());
             wchar_t* postedPassword = NewPostedText(password.c_str());
-            if (!PostMessageW(mainWindow, WM_LOGIN_DONE, reinterpret_cast<WPARAM>(postedUser),
+            if (!PostMessageW(mainWindow, WM_AUTO_LOGIN_ACCEPTED, reinterpret_cast<WPARAM>(postedUser),
                               reinterpret_cast<LPARAM>(postedPassword))) {
                 FreePostedText(postedUser);
                 FreePostedText(postedPassword);

@@ -30,6 +30,10 @@ void OnLoginButtonClick(HWND mainWindow, const LoginControls& controls);
 void OnLoginDone(WPARAM wParam, LPARAM lParam, const LoginControls& controls);
 
 // The automatic login at start: when AutoLogin is "true" and a user name is stored, asks the
-// web service on a worker thread with the stored name and password, and posts WM_LOGIN_DONE
-// (user, password) to the main window only when the service accepts them.
+// web service on a worker thread with the stored name and password, and posts
+// WM_AUTO_LOGIN_ACCEPTED (user, password) to the main window only when the service accepts them.
 void AutoLoginAtStart(HWND mainWindow);
+
+// WM_AUTO_LOGIN_ACCEPTED: as WM_LOGIN_DONE, unless the user logged in or out since the automatic
+// login asked (a late answer must not undo what the user did); frees both texts.
+void OnAutoLoginAccepted(WPARAM wParam, LPARAM lParam, const LoginControls& controls);

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 #include <shellapi.h>
+#include <wchar.h>
 
 namespace {
 
@@ -33,6 +34,16 @@ std::wstring WebServiceSearchPage(const std::wstring& keyword)
 std::wstring WebSitePage(const std::wstring& path) { return BaseOf(ServiceRole::WebSite) + L"/" + path; }
 
 std::wstring OfflinePagePath() { return GetExeDirW() + L"\\skin\\Index\\offline\\offline.html"; }
+
+bool IsWebAddress(const std::wstring& url)
+{
+    for (const wchar_t* scheme : {L"http://", L"https://"}) {
+        const size_t length = wcslen(scheme);
+        if (url.size() > length && _wcsnicmp(url.c_str(), scheme, length) == 0)
+            return url[length] != L'/' && url[length] != L'\\' && url[length] != L'?' && url[length] != L'#';
+    }
+    return false;
+}
 
 void OpenInBrowser(const std::wstring& url)
 {

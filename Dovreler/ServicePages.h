@@ -17,5 +17,10 @@ std::wstring WebSitePage(const std::wstring& path);
 // <program folder>\skin\Index\offline\offline.html
 std::wstring OfflinePagePath();
 
+// True for an http:// or https:// address with a host (scheme in any case): the only addresses
+// the game-download web view takes from the page library. javascript:, file: and the like
+// would run with the service page's trust or show a local file.
+bool IsWebAddress(const std::wstring& url);
+
 // Opens an address in the user's browser (ShellExecute "open", shown normally).
 void OpenInBrowser(const std::wstring& url);

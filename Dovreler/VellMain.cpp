@@ -5,6 +5,7 @@
 #include "JsCallBack.h"
 #include "LaunchApp.h"
 #include "MainGlobals.h"
+#include "MaskLayerUI.h"
 #include "PageFactories.h"
 #include "PhoneConnection.h"
 #include "ProgramHelpers.h"
@@ -59,6 +60,8 @@ CControlUI* VellMain::CreateControl(LPCTSTR className)
         Trace(L"Dovreler  new wkeWebkit");
         return new CWkeWebkitUI;
     }
+    if (_wcsicmp(className, L"MaskLayer") == 0)
+        return new CMaskLayerUI;
     if (_wcsicmp(className, L"VellAppUI") == 0) {
         Trace(L"Dovreler  new VellAppUI");
         pageLibrary_ = LoadLibraryW(kPageLibraryFile);
@@ -100,6 +103,8 @@ void VellMain::FindControls()
     c.laAccountName = Find(L"LaAccountName");
     c.opDownLoadMark = Find(L"OpDownLoadMark");
     c.laMasking = Find(L"LaMasking");
+    if (CMaskLayerUI* mask = As<CMaskLayerUI>(c.laMasking, L"MaskLayer"))
+        mask->Covers(As<CWkeWebkitUI>(Find(L"WebGameDown"), L"WbkWebkit"));
     c.laTotalApp = Find(L"LaTotalApp");
     c.laconnectUSB = Find(L"LaconnectUSB");
     c.laconnectAndroid = Find(L"LaconnectAndroid");

@@ -83,6 +83,9 @@ LRESULT VellMain::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
     case WM_LOGIN_DONE:
         OnLoginDone(wParam, lParam, LoginView());
         break;
+    case WM_AUTO_LOGIN_ACCEPTED:
+        OnAutoLoginAccepted(wParam, lParam, LoginView());
+        break;
     case WM_SET_BOSS_KEY:
         bossKey_.Set(m_hWnd, static_cast<int>(wParam));
         break;
@@ -188,8 +191,12 @@ void VellMain::OnAppPageSearch(const wchar_t* keyword)
 
 void VellMain::OnOpenDetail(const wchar_t* url)
 {
+    if (url == nullptr || !IsWebAddress(url)) {
+        Trace(L"Dovreler  VellMain::OnOpenDetail___not a web address, refused");
+        return;
+    }
     SelectTab(0, L"OpGameDown");
-    LoadGamePage(url != nullptr ? url : L"");
+    LoadGamePage(url);
 }
 
 void VellMain::OnEngineItemReset()

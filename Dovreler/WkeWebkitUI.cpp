@@ -53,7 +53,29 @@ void CWkeWebkitUI::SetInternVisible(bool visible)
 void CWkeWebkitUI::SyncWindowVisibility()
 {
     if (wnd_ != nullptr)
-        ::ShowWindow(wnd_->GetHWND(), IsVisible() ? SW_SHOW : SW_HIDE);
+        ::ShowWindow(wnd_->GetHWND(), IsVisible() && !covered_ ? SW_SHOW : SW_HIDE);
+}
+
+void CWkeWebkitUI::SetCovered(bool covered)
+{
+    if (covered_ == covered)
+        return;
+    covered_ = covered;
+    SyncWindowVisibility();
+    Invalidate();
+}
+
+void CWkeWebkitUI::DoPaint(HDC hDC, const RECT& rcPaint)
+{
+    CControlUI::DoPaint(hDC, rcPaint);
+    if (!covered_ || wnd_ == nullptr || wnd_->GetView() == nullptr)
+        return;
+    const RECT& pos = GetPos();
+    RECT area;
+    if (!::IntersectRect(&area, &pos, &rcPaint))
+        return;
+    ::BitBlt(hDC, area.left, area.top, area.right - area.left, area.bottom - area.top, wnd_->GetView()->GetViewDC(),
+             area.left - pos.left, area.top - pos.top, SRCCOPY);
 }
 
 void CWkeWebkitUI::DoInit()
@@ -68,7 +90,7 @@ void CWkeWebkitUI::DoInit()
         return;
     }
     // A control inside a hidden container (a tab not selected) keeps its window hidden.
-    if (IsVisible())
+    if (IsVisible() && !covered_)
         wnd_->ShowWindow(true, true);
     else
         SyncWindowVisibility();

@@ -25,6 +25,13 @@ public:
     void SetInternVisible(bool visible = true) override;
     void DoInit() override;
     void DoEvent(UiLib::TEventUI& event) override;
+    // While covered, the page's last image, so that layers above the control dim it.
+    void DoPaint(HDC hDC, const RECT& rcPaint) override;
+
+    // Covered by a layer of the window (the mask of a modal dialog): the child window is hidden
+    // and the control draws the page's image itself, under whatever the window draws above it.
+    void SetCovered(bool covered);
+    bool IsCovered() const { return covered_; }
 
     // Load an address (http, https, file:///) or a local file into the view; nothing happens
     // while the control has no child window or no view.
@@ -37,8 +44,10 @@ public:
 private:
     friend class CWkeWebkitWnd;
 
-    // Shows the child window exactly while the control and every container above it are shown.
+    // Shows the child window exactly while the control and every container above it are shown
+    // and no layer covers it.
     void SyncWindowVisibility();
 
     CWkeWebkitWnd* wnd_ = nullptr;  // owned through its window: it deletes itself
+    bool covered_ = false;
 };

@@ -88,6 +88,13 @@ CAdvertiseListUI::~CAdvertiseListUI()
     db_.CloseDatabase();
 }
 
+LPVOID CAdvertiseListUI::GetInterface(LPCTSTR name)
+{
+    if (name != nullptr && wcscmp(name, L"AdvertiseList") == 0)
+        return this;
+    return CListUI::GetInterface(name);
+}
+
 void CAdvertiseListUI::AddAdvertiseItem(LPCTSTR name, LPCTSTR icon, LPCTSTR type, LPCTSTR size,
                                         LPCTSTR description, LPCTSTR url, LPCTSTR detail)
 {

@@ -32,6 +32,9 @@ public:
     CAdvertiseListUI();
     ~CAdvertiseListUI() override;
 
+    LPCTSTR GetClass() const override { return L"AdvertiseListUI"; }
+    LPVOID GetInterface(LPCTSTR name) override;
+
     void AddAdvertiseItem(LPCTSTR name, LPCTSTR icon, LPCTSTR type, LPCTSTR size, LPCTSTR description,
                           LPCTSTR url, LPCTSTR detail);
     // Adds up to six cached rows; the list's row count afterwards.

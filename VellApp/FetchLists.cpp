@@ -202,7 +202,7 @@ DWORD WINAPI FetchListsThreadProc(LPVOID param)
 {
     std::unique_ptr<FetchListsTask> task(static_cast<FetchListsTask*>(param));
     try {
-        return static_cast<DWORD>(FetchLists(*task, AdPages()));
+        return static_cast<DWORD>(FetchLists(*task, task->pages));
     } catch (...) {
         Trace(L"ended by an exception");
         return static_cast<DWORD>(-1);

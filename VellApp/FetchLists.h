@@ -30,6 +30,7 @@ constexpr size_t kMaxFavourites = 100;
 struct FetchListsTask {
     AdPageRecord page;        // the app page's today row and list
     std::wstring iconFolder;  // its list's icon cache folder
+    std::vector<AdPageRecord> pages;  // AdPageRegistry when the fetch started
     UiCall ui;
 };
 

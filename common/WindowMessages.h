@@ -79,6 +79,11 @@ constexpr UINT WM_OPEN_REGISTER_PAGE = WM_USER + 320;
 // lParam: wchar_t[260] heap password, or 0; the receiver frees both.
 constexpr UINT WM_LOGIN_DONE = WM_USER + 321;
 
+// P by the automatic login's worker once the web service accepted the stored login. wParam:
+// wchar_t[260] heap user name; lParam: wchar_t[260] heap password; the receiver frees both.
+// Applied as WM_LOGIN_DONE only when nobody logged in or out since the automatic login asked.
+constexpr UINT WM_AUTO_LOGIN_ACCEPTED = WM_USER + 322;
+
 // P at start-up and by the boss-key dialog. wParam: virtual-key code, also the hot key's id;
 // lParam: 0.
 constexpr UINT WM_SET_BOSS_KEY = WM_USER + 350;
@@ -145,3 +150,13 @@ constexpr UINT VELLAPPUI_AndroidvmCheck = WM_USER + 708;
 // P by the updater's first mode when it failed to download the update package. wParam 0,
 // lParam 0. (The updater's copy ends the main program with a posted WM_QUIT.)
 constexpr UINT RENOVEL_return = WM_USER + 800;
+
+// ---- Updater's install worker -> updater window (inside the updater's copy) -----------------
+
+// S by the install worker for each third of the progress bar. wParam: the third (0, 1, 2);
+// lParam: 0 asks whether the bar is below the third's mark (result 1) or not (0), 1 moves the
+// bar up to the mark.
+constexpr UINT WM_UPDATER_PROGRESS = WM_USER + 810;
+// S by the install worker once the unpacking has ended. wParam: 1 installed, 0 nothing changed
+// (rolled back or never started); lParam unused. The window shows its done page.
+constexpr UINT WM_UPDATER_DONE = WM_USER + 811;

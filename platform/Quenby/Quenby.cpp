@@ -2,9 +2,10 @@
 // "quenby" (see EmulatorState.h).
 //
 // Results: 0 success, -1 bad argument or unusable state folder, 3 emulator not running,
-// 4 not an installer / not a readable APK, 5 emulator not installed, 6 package not
+// 4 not an installer (no PE file) / not a readable APK, 5 emulator not installed, 6 package not
 // installed, 7 activity not of that package. Installing or starting an APK while the
-// emulator boots waits for the boot to end.
+// emulator boots waits for the boot to end. Uninstalling removes the emulator and its
+// packages, never the installer file it was installed from.
 //
 // script.ini [results]: <export>=<int> returns that number and does nothing else. For
 // CheckSimulatorState the item is the state to write (the call returns 0), or "preset" to
@@ -111,13 +112,23 @@ uint64_t FileSizeOf(const std::wstring& path)
     return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-bool StartsWithMz(const std::wstring& path)
+// A PE file: the "MZ" header whose e_lfanew points at the "PE\0\0" signature inside the file.
+bool IsPeFile(const std::wstring& path)
 {
     ScopedFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    char bytes[2] = {};
+    unsigned char dos[64] = {};
     DWORD got = 0;
-    return file && ReadFile(file.Get(), bytes, 2, &got, nullptr) && got == 2 && bytes[0] == 'M' && bytes[1] == 'Z';
+    if (!file || !ReadFile(file.Get(), dos, sizeof dos, &got, nullptr) || got != sizeof dos || dos[0] != 'M' ||
+        dos[1] != 'Z')
+        return false;
+    const LONG peOffset = static_cast<LONG>(dos[60] | dos[61] << 8 | dos[62] << 16 | static_cast<unsigned>(dos[63]) << 24);
+    if (peOffset < static_cast<LONG>(sizeof dos) || SetFilePointer(file.Get(), peOffset, nullptr, FILE_BEGIN) !=
+                                                        static_cast<DWORD>(peOffset))
+        return false;
+    char signature[4] = {};
+    return ReadFile(file.Get(), signature, sizeof signature, &got, nullptr) && got == sizeof signature &&
+           memcmp(signature, "PE\0\0", 4) == 0;
 }
 
 // The package argument on an installed emulator. False for a bad name or no emulator, with the
@@ -191,7 +202,7 @@ int __cdecl InstallSimulator(const char* installerPath)
             call.Note("no such installer");
             return call.Finish(kBadArgument);
         }
-        if (!StartsWithMz(path)) {
+        if (!IsPeFile(path)) {
             call.Note("not an installer");
             return call.Finish(kNotReadable);
         }

@@ -176,10 +176,12 @@ glyph_phone()
 
 glyph_close() { echo "fill none stroke $1 stroke-width $2 stroke-linecap round line 11,11 21,21 line 21,11 11,21"; }
 glyph_min() { echo "fill none stroke $1 stroke-width $2 stroke-linecap round line 10.5,16.5 21.5,16.5"; }
+# an eye struck through: the window goes out of sight (not a download)
 glyph_hide()
 {
     echo "fill none stroke $1 stroke-width $2 stroke-linecap round stroke-linejoin round
-    line 16,9 16,18.5 polyline 12,14.5 16,18.5 20,14.5 line 10.5,22.5 21.5,22.5"
+    path 'M 8,16 C 11,11.2 21,11.2 24,16 C 21,20.8 11,20.8 8,16 Z' circle 16,16 16,18.6
+    line 9.5,22.5 22.5,9.5"
 }
 glyph_menu() { echo "fill none stroke $1 stroke-width $2 stroke-linecap round line 10.5,11 21.5,11 line 10.5,16 21.5,16 line 10.5,21 21.5,21"; }
 glyph_help()

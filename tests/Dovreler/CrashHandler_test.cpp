@@ -1,6 +1,7 @@
 // The crash handler, in a helper program that crashes on purpose. Each test runs a copy of
 // the helper in a folder of its own, where the dump appears beside it.
 #include "ChildProcess.h"
+#include "CrashHandler.h"
 #include "HelperFiles.h"
 #include "support/TempDir.h"
 
@@ -24,20 +25,23 @@ protected:
     std::string helper_;
 };
 
-// Runs the helper in mode and checks that it left exactly one valid dump named after the
-// program and a second of its run.
-void ExpectOneDump(const std::string& folder, const std::string& helper, const std::string& mode)
+// Runs the helper in mode and checks that it ended with code and left exactly one valid dump
+// named after the program and a second of its run.
+void ExpectOneDump(const std::string& folder, const std::string& helper, const std::string& mode,
+                   DWORD code = kAccessViolation, const char* name = kHelper)
 {
     const long long before = NowSeconds();
     ChildProcess child(helper, mode);
-    EXPECT_EQ(child.Wait(60000), kAccessViolation);
+    EXPECT_EQ(child.Wait(60000), code);
     const long long after = NowSeconds();
 
     const auto dumps = ReadFiles(folder, "*.dmp");
     ASSERT_EQ(dumps.size(), 1u);
     std::smatch match;
-    const std::string& name = dumps.begin()->first;
-    ASSERT_TRUE(std::regex_match(name, match, std::regex(R"(^crash_helper\.exe\.(\d+)\.dmp$)"))) << name;
+    const std::string& file = dumps.begin()->first;
+    ASSERT_TRUE(std::regex_match(file, match, std::regex("^" + std::regex_replace(name, std::regex(R"(\.)"), R"(\.)") +
+                                                         R"(\.(\d+)\.dmp$)")))
+        << file;
     const long long seconds = std::stoll(match[1]);
     EXPECT_GE(seconds, before);
     EXPECT_LE(seconds, after);
@@ -64,6 +68,45 @@ TEST_P(CrashOnAnyThread, LeavesExactlyOneDumpAndEndsWithTheExceptionCode)
 INSTANTIATE_TEST_SUITE_P(Modes, CrashOnAnyThread,
                          ::testing::Values(CrashCase{"worker"}, CrashCase{"main"}, CrashCase{"two"}),
                          [](const ::testing::TestParamInfo<CrashCase>& info) { return std::string(info.param.mode); });
+
+struct FaultCase {
+    const char* mode;
+    DWORD code;
+    bool window;  // the window-program build of the helper
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os)
+{
+    *os << c.mode << (c.window ? " (window program)" : "");
+}
+
+class FaultWithoutException : public CrashHandler, public ::testing::WithParamInterface<FaultCase> {};
+
+// Faults that raise no structured exception end the same way: one dump, a non-zero code, no
+// message box in front of it (also not abort's in a window program).
+TEST_P(FaultWithoutException, LeavesExactlyOneDumpAndEndsWithItsCode)
+{
+    const FaultCase& c = GetParam();
+    if (!c.window) {
+        ExpectOneDump(dir_.Path(), helper_, c.mode, c.code);
+        return;
+    }
+    const std::string helper = CopyHelper("crash_helper_gui.exe", dir_.Path(), "crash_helper_gui.exe");
+    ExpectOneDump(dir_.Path(), helper, c.mode, c.code, "crash_helper_gui.exe");
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultWithoutException,
+                         ::testing::Values(FaultCase{"throw", kCrashTerminate, false},
+                                           FaultCase{"throw_thread", kCrashTerminate, false},
+                                           FaultCase{"throw_window", kCrashTerminate, false},
+                                           FaultCase{"abort", kCrashAbort, false},
+                                           FaultCase{"abort", kCrashAbort, true},
+                                           FaultCase{"pure", kCrashPureCall, false},
+                                           FaultCase{"invalid", kCrashInvalidParameter, false},
+                                           FaultCase{"throw_window", kCrashTerminate, true}),
+                         [](const ::testing::TestParamInfo<FaultCase>& info) {
+                             return std::string(info.param.mode) + (info.param.window ? "_window_program" : "");
+                         });
 
 TEST_F(CrashHandler, AProgramThatDoesNotCrashLeavesNoDump)
 {

@@ -85,6 +85,31 @@ TEST_F(CurjsonFile, ALongLineIsReadIn254CharacterPieces)
     EXPECT_EQ(ReadCurjsonVersion(Path()), "1.0.3");
 }
 
+// The record is outside text too (an update package brings it): whatever it holds, the
+// reading gives a version or nothing.
+TEST_F(CurjsonFile, NestedTruncatedHugeAndBinaryRecordsGiveAVersionOrNothing)
+{
+    std::string binary;
+    for (int b = 0; b < 1024; ++b)
+        binary += static_cast<char>((b * 37) & 0xFF);
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string version;
+    } cases[] = {
+        {"nested", std::string(100000, '{') + "\n\"versionName\":\"1.0.3\",\"description\":\"\"\n" +
+                       std::string(100000, '}'), "1.0.3"},
+        {"truncated", "{\"versionName\":\"1.0", "1.0"},
+        {"huge_without_member", std::string(20u << 20, 'x'), ""},
+        {"binary", binary, ""},
+        {"binary_before_member", std::string("\0\xFF\n", 3) + "\"versionName\":\"2.0.1\",\"description\":\"\"", "2.0.1"},
+    };
+    for (const auto& c : cases) {
+        Write(c.bytes);
+        EXPECT_EQ(ReadCurjsonVersion(Path()), c.version) << c.name;
+    }
+}
+
 TEST(CurjsonPathTest, IsInTheProgramsAutoupdateFolder)
 {
     EXPECT_EQ(CurjsonPath(), GetExeDirW() + L"\\autoupdate\\curjson");

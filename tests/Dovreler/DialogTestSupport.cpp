@@ -210,14 +210,18 @@ void TestMainWindow::Notify(TNotifyUI& msg)
 LRESULT TestMainWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
-    case WM_LOGIN_DONE: {
+    case WM_LOGIN_DONE:
+    case WM_AUTO_LOGIN_ACCEPTED: {
         LoginDone done;
         done.user = reinterpret_cast<const wchar_t*>(wParam);
         done.hadPassword = lParam != 0;
         if (lParam != 0)
             done.password = reinterpret_cast<const wchar_t*>(lParam);
         loginsDone.push_back(done);
-        OnLoginDone(wParam, lParam, login);
+        if (msg == WM_LOGIN_DONE)
+            OnLoginDone(wParam, lParam, login);
+        else
+            OnAutoLoginAccepted(wParam, lParam, login);
         break;
     }
     case WM_DIALOG_CLOSED:

@@ -145,4 +145,76 @@ INSTANTIATE_TEST_SUITE_P(Table, ParseJsonFailures, ::testing::Values(
     BadCase{"Empty", ""}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.label); });
 
+std::string Nested(const std::string& open, const std::string& close, size_t depth, const std::string& inner = "1")
+{
+    std::string text;
+    for (size_t i = 0; i < depth; ++i)
+        text += open;
+    text += inner;
+    for (size_t i = 0; i < depth; ++i)
+        text += close;
+    return text;
+}
+
+std::string AllBytes()
+{
+    std::string bytes;
+    for (int round = 0; round < 4; ++round)
+        for (int b = 0; b < 256; ++b)
+            bytes += static_cast<char>((b * 37 + round) & 0xFF);
+    return bytes;
+}
+
+const std::string kLoginAnswer = R"({"no":"1","msg":"ok","user":{"name":"\u4e2d","tags":["a","b"]}})";
+
+class ParseJsonOutsideText : public ::testing::TestWithParam<BadCase> {};
+
+// Text from the web service can be anything: each is a failed parse with a message, never an
+// exception, and leaves nothing behind in root.
+TEST_P(ParseJsonOutsideText, FailsWithoutThrowing)
+{
+    Json::Value root(Json::objectValue);
+    root["stale"] = 1;
+    std::string errors;
+    bool parsed = true;
+    EXPECT_NO_THROW(parsed = ParseJson(GetParam().json, root, &errors));
+    EXPECT_FALSE(parsed);
+    EXPECT_FALSE(errors.empty());
+    EXPECT_TRUE(root.isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ParseJsonOutsideText, ::testing::Values(
+    // A malformed escape must not be completed by an escape that gives no bytes.
+    BadCase{"MalformedEscapeThenUnmappedIdeograph", R"({"k":"\u12\uf90034"})"},
+    BadCase{"BareEscapeThenUnmappedIdeograph", R"({"k":"\u\uf900abcd"})"},
+    BadCase{"MalformedEscapeAtTheEnd", R"({"k":"\u4e)"},
+    BadCase{"ArraysPastTheDepthLimit", Nested("[", "]", 1000)},
+    BadCase{"ObjectsPastTheDepthLimit", Nested("{\"a\":", "}", 1000)},
+    BadCase{"DeepNestingOfALoginAnswer", "{\"no\":\"1\",\"msg\":" + Nested("[", "]", 100000, "\"\"") + "}"},
+    BadCase{"OnlyOpenings", std::string(1 << 20, '[')},
+    BadCase{"Truncated", kLoginAnswer.substr(0, kLoginAnswer.size() - 3)},
+    BadCase{"TruncatedInAnEscape", kLoginAnswer.substr(0, kLoginAnswer.find("\\u4e2d") + 4)},
+    BadCase{"Binary", AllBytes()},
+    BadCase{"HugePastTheLimit", "[\"" + std::string(kMaxJsonText, 'x') + "\"]"}),
+    [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.label); });
+
+TEST(ParseJson, EveryCutOfAnAnswerFailsWithoutThrowing)
+{
+    for (size_t length = 0; length < kLoginAnswer.size(); ++length) {
+        Json::Value root;
+        bool parsed = true;
+        EXPECT_NO_THROW(parsed = ParseJson(kLoginAnswer.substr(0, length), root));
+        EXPECT_FALSE(parsed) << length;
+    }
+}
+
+TEST(ParseJson, NestingWithinTheLimitAndLargeTextsParse)
+{
+    Json::Value root;
+    ASSERT_TRUE(ParseJson(Nested("[", "]", 200), root));
+    const std::string big(kMaxJsonText - 16, 'y');
+    ASSERT_TRUE(ParseJson("[\"" + big + "\"]", root));
+    EXPECT_EQ(root[0].asString().size(), big.size());
+}
+
 }  // namespace

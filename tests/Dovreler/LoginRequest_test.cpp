@@ -61,7 +61,15 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"text", "\"1\"", LoginAnswer::Unusable},
                       AnswerCase{"html_page", "<html><body>404</body></html>", LoginAnswer::Unusable},
                       AnswerCase{"cut_json", "{\"no\":\"1\",\"msg\":\"o", LoginAnswer::Unusable},
-                      AnswerCase{"empty", "", LoginAnswer::Unusable}));
+                      AnswerCase{"empty", "", LoginAnswer::Unusable},
+                      // Outside text past the readers' bounds is no answer, never an exception.
+                      AnswerCase{"nested_1000_deep", "{\"no\":\"1\",\"msg\":\"ok\",\"x\":" +
+                                     std::string(1000, '[') + std::string(1000, ']') + "}",
+                                 LoginAnswer::Unusable},
+                      AnswerCase{"huge", "{\"no\":\"1\",\"msg\":\"" + std::string(9u << 20, 'm') + "\"}",
+                                 LoginAnswer::Unusable},
+                      AnswerCase{"binary", std::string("{\"no\":\"1\"\0\xFF\x80,\"msg\":\"\"}", 22),
+                                 LoginAnswer::Unusable}));
 
 class LoginRequestTest : public ::testing::Test {
 protected:

@@ -150,6 +150,11 @@ struct UnusableCase {
 
 void PrintTo(const UnusableCase& c, std::ostream* os) { *os << c.name; }
 
+// An accepted answer with a member nested deeper than the JSON reader goes.
+const std::string kNestedText =
+    "{\"no\":\"1\",\"msg\":\"ok\",\"x\":" + std::string(1000, '[') + std::string(1000, ']') + "}";
+const char* const kNested = kNestedText.c_str();
+
 class UnusableAnswer : public LoginTest, public ::testing::WithParamInterface<UnusableCase> {};
 
 // Nothing is stored or posted, and the user is told that the service gave no usable answer; a
@@ -194,6 +199,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, UnusableAnswer,
                          ::testing::Values(UnusableCase{"no_as_number", "{\"no\":1,\"msg\":\"ok\"}", 200},
                                            UnusableCase{"msg_missing", "{\"no\":\"1\"}", 200},
                                            UnusableCase{"not_json", "<html>busy</html>", 503},
+                                           UnusableCase{"nested_1000_deep", kNested, 200},
                                            UnusableCase{"service_down", nullptr, 0}));
 
 struct InitCase {

@@ -184,10 +184,50 @@ TEST_F(MainProgramTest, ASkinWithoutItsControlsStartsAllTheSame)
     EXPECT_EQ(program.Wait(0), static_cast<DWORD>(STILL_ACTIVE));
 }
 
-TEST_F(MainProgramTest, AMissingSkinIsReportedAndTheProgramEnds)
+struct BadSkinCase {
+    const char* name;
+    bool missing;
+    std::string bytes;
+};
+
+void PrintTo(const BadSkinCase& c, std::ostream* os) { *os << c.name; }
+
+std::string RealSkinCut()
 {
-    DovrelerFolder folder("noskin");
-    DeleteFileA(folder.File("skin\\DovrelerMain.xml").c_str());
+    const std::string skin = ReadFileBytes(BuildProgramFolder() + "\\skin\\DovrelerMain.xml");
+    return skin.substr(0, skin.size() / 2);
+}
+
+std::string NestedSkin(int depth)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?><Window size=\"1040,767\">";
+    for (int i = 0; i < depth; ++i)
+        text += "<VerticalLayout>";
+    for (int i = 0; i < depth; ++i)
+        text += "</VerticalLayout>";
+    return text + "</Window>";
+}
+
+std::string BinarySkin()
+{
+    std::string bytes;
+    for (int i = 0; i < 4096; ++i)
+        bytes += static_cast<char>((i * 2654435761u) >> 24);
+    return bytes;
+}
+
+class BadSkinTest : public MainProgramTest, public ::testing::WithParamInterface<BadSkinCase> {};
+
+// The skin is outside text too (an update package brings it): whatever it holds, the program
+// says that it cannot read it and ends, without a crash.
+TEST_P(BadSkinTest, IsReportedAndTheProgramEnds)
+{
+    const BadSkinCase& c = GetParam();
+    DovrelerFolder folder(c.name);
+    if (c.missing)
+        DeleteFileA(folder.File("skin\\DovrelerMain.xml").c_str());
+    else
+        WriteFileBytes(folder.File("skin\\DovrelerMain.xml"), c.bytes);
     RunningProgram program(folder.Exe());
     HWND box = nullptr;
     std::wstring text;
@@ -200,13 +240,27 @@ TEST_F(MainProgramTest, AMissingSkinIsReportedAndTheProgramEnds)
                 EnumChildWindows(box, AppendWindowText, reinterpret_cast<LPARAM>(&text));
             return text.find(L"DovrelerMain.xml") != std::wstring::npos;
         },
-        20000);
+        30000);
     ASSERT_NE(box, nullptr);
     EXPECT_NE(text.find(L"DovrelerMain.xml"), std::wstring::npos) << Utf8(text);
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     EXPECT_EQ(program.Wait(20000), 0u);
     EXPECT_EQ(FindWindowW(L"UIMainFrame", L"Dovreler"), nullptr);
+    WIN32_FIND_DATAA found;
+    const HANDLE dumps = FindFirstFileA(folder.File("*.dmp").c_str(), &found);
+    EXPECT_EQ(dumps, INVALID_HANDLE_VALUE) << found.cFileName;
+    if (dumps != INVALID_HANDLE_VALUE)
+        FindClose(dumps);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Skins, BadSkinTest,
+    ::testing::Values(BadSkinCase{"noskin", true, ""}, BadSkinCase{"nestedskin", false, NestedSkin(20000)},
+                      BadSkinCase{"truncatedskin", false, RealSkinCut()},
+                      BadSkinCase{"hugeskin", false,
+                                  "<Window size=\"1040,767\"><Label text=\"" + std::string(8u << 20, 'x')},
+                      BadSkinCase{"binaryskin", false, BinarySkin()}),
+    [](const ::testing::TestParamInfo<BadSkinCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MainProgramTest, TheBundledOfflinePageIsHeard)
 {

@@ -203,7 +203,7 @@ LRESULT CALLBACK PostedMessages::Hook(int code, WPARAM wParam, LPARAM lParam)
         e.message = msg->message;
         e.wParam = msg->wParam;
         e.lParam = msg->lParam;
-        if (msg->message == WM_LOGIN_DONE && msg->wParam != 0)
+        if ((msg->message == WM_LOGIN_DONE || msg->message == WM_AUTO_LOGIN_ACCEPTED) && msg->wParam != 0)
             e.wParamText = reinterpret_cast<const wchar_t*>(msg->wParam);
         postedMessages->entries_.push_back(e);
     }

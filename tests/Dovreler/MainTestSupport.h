@@ -94,14 +94,15 @@ void PostClick(HWND window, POINT client);
 void ActInsideModalLoop(std::function<void()> script);
 
 // Records the messages that the thread's message loop takes from its queue (posted messages),
-// before they are handled; with the user name of WM_LOGIN_DONE, read while it is still valid.
+// before they are handled; with the user name of WM_LOGIN_DONE and WM_AUTO_LOGIN_ACCEPTED, read
+// while it is still valid.
 class PostedMessages {
 public:
     struct Entry {
         UINT message = 0;
         WPARAM wParam = 0;
         LPARAM lParam = 0;
-        std::wstring wParamText;  // WM_LOGIN_DONE only
+        std::wstring wParamText;  // WM_LOGIN_DONE and WM_AUTO_LOGIN_ACCEPTED only
     };
 
     PostedMessages();

@@ -1,9 +1,13 @@
 // The login, the small dialogs and the boss key reached through the main window itself: its
-// login button, the settings menu's MenuBoss and MenuVer, WM_LOGIN_DONE at start, the hot key
+// login button, the settings menu's MenuBoss and MenuVer, the automatic login at start, the hot key
 // and the connect-failed dialog of WM_APPUI_PHONE_INSTALL_FAILED.
 #include "MainWindowFixture.h"
+#include "PostedText.h"
 #include "ProgramHelpers.h"
 #include "VellConfig.h"
+#include "WkeWebkitUI.h"
+#include "WkeWebkitWnd.h"
+#include "support/ScreenCapture.h"
 #include "WindowMessages.h"
 
 #include <gmock/gmock.h>
@@ -17,6 +21,10 @@ namespace {
 
 const char kAccepted[] = "{\"no\":\"1\",\"msg\":\"\"}";
 const char kRefused[] = "{\"no\":\"0\",\"msg\":\"\"}";
+// An accepted answer with a member nested deeper than the JSON reader goes: no answer.
+const std::string kNestedText =
+    "{\"no\":\"1\",\"msg\":\"\",\"x\":" + std::string(1000, '[') + std::string(1000, ']') + "}";
+const char* const kNested = kNestedText.c_str();
 
 CPaintManagerUI* DialogManager(const wchar_t* className)
 {
@@ -121,6 +129,55 @@ TEST_F(MainWindowDialogsTest, AfterALoginThePasswordIsNowhereOnDisk)
     EXPECT_THAT(FilesHoldingBytes(forms, {peers.service.Folder(), peers.probe.Folder()}), ::testing::IsEmpty());
 }
 
+double MeanBrightness(const std::vector<DWORD>& pixels)
+{
+    double sum = 0;
+    for (const DWORD p : pixels)
+        sum += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+    return pixels.empty() ? 0 : sum / (3.0 * pixels.size());
+}
+
+// The game page is a child window above every windowless control: while a dialog's mask is
+// shown, the page must be dimmed under it like the rest of the window, and come back after.
+TEST_F(MainWindowDialogsTest, TheMaskDimsTheGamePageToo)
+{
+    peers.service.Answer("/", SamplePage(peers.service));
+    Open();
+    ASSERT_TRUE(WaitForPage(FromUtf8(peers.service.Url("/"))));
+    PumpFor(800);
+    CWkeWebkitUI* web = main->Controls().webGameDown;
+    ASSERT_NE(web, nullptr);
+    const HWND page = web->GetWebkitWnd()->GetHWND();
+    RECT area = web->GetPos();
+    MapWindowPoints(Window(), nullptr, reinterpret_cast<POINT*>(&area), 2);
+    ASSERT_TRUE(IsWindowVisible(page));
+    // The dialog lies over the middle: the page's left band shows the mask alone.
+    RECT band = area;
+    band.right = band.left + 120;
+    const double before = MeanBrightness(CaptureScreen(band));
+
+    bool pageShownInside = true;
+    double inside = 0;
+    ActInsideModalLoop([&] {
+        PumpFor(400);
+        pageShownInside = IsWindowVisible(page) != FALSE;
+        inside = MeanBrightness(CaptureScreen(band));
+        RECT window;
+        GetWindowRect(Window(), &window);
+        const std::vector<DWORD> shot = CaptureScreen(window);
+        const std::string build = BuildProgramFolder().substr(0, BuildProgramFolder().find_last_of('\\'));
+        SavePng(FromUtf8(build + "\\mainwnd-masked-game-page.png"), window.right - window.left,
+                window.bottom - window.top, shot);
+        ClickIn(L"LoginWnd", L"BtnClose");
+    });
+    PostClick(Window(), CenterOf(Control(L"BtnLoginMain")));
+    ASSERT_TRUE(PumpUntil([&] { return FindWindowW(L"LoginWnd", nullptr) == nullptr && !IsShown(L"LaMasking"); }));
+    EXPECT_FALSE(pageShownInside);
+    EXPECT_LT(inside, before * 0.8) << "the page under the mask is not dimmed";
+    EXPECT_TRUE(IsWindowVisible(page));
+    EXPECT_FALSE(web->IsCovered());
+}
+
 struct AutoLoginCase {
     const char* name;
     const char* answer;
@@ -153,7 +210,51 @@ TEST_P(AutoLoginAtStart, LogsInOnlyWhenTheServiceAcceptsTheStoredPassword)
 
 INSTANTIATE_TEST_SUITE_P(Answers, AutoLoginAtStart,
                          ::testing::Values(AutoLoginCase{"accepted", kAccepted, true},
-                                           AutoLoginCase{"refused", kRefused, false}));
+                                           AutoLoginCase{"refused", kRefused, false},
+                                           AutoLoginCase{"nested_1000_deep", kNested, false}));
+
+struct LateCase {
+    const char* name;
+    bool logOut;  // after logging in as another user
+};
+
+void PrintTo(const LateCase& c, std::ostream* os) { *os << c.name; }
+
+class LateAutoLogin : public MainWindowDialogsTest, public ::testing::WithParamInterface<LateCase> {};
+
+// The service answers the automatic login only after the user logged in as someone else (and
+// perhaps out again): its answer must not undo that.
+TEST_P(LateAutoLogin, IsNotAppliedOverWhatTheUserDidMeanwhile)
+{
+    WriteSettings("[AutoLogin]\r\nvalue=true\r\n[UserName]\r\nname=player\r\n");
+    CVellConfig(FromUtf8(SettingsPath())).SetPassword(L"pw");
+    FakeAnswer late = FakeAnswer::Text(kAccepted);
+    late.delayMs = 2000;
+    peers.service.Answer("/pc/login/username/player/password/pw", late);
+    Open();
+    ASSERT_TRUE(peers.service.WaitForRequests(1, "/pc/login/username/player/password/pw"));
+    PostMessageW(Window(), WM_LOGIN_DONE, reinterpret_cast<WPARAM>(NewPostedText(L"other")),
+                 reinterpret_cast<LPARAM>(NewPostedText(L"pw2")));
+    ASSERT_TRUE(PumpUntil([&] { return Control(L"BtnLoginMain")->GetText() == L"退出"; }));
+    if (GetParam().logOut) {
+        PostClick(Window(), CenterOf(Control(L"BtnLoginMain")));
+        ASSERT_TRUE(PumpUntil([&] { return Control(L"BtnLoginMain")->GetText() == L"登录"; }));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return Traced("Dovreler  OnAutoLoginAccepted___Late"); }));
+    PumpFor(300);
+    if (GetParam().logOut) {
+        EXPECT_EQ(Control(L"BtnLoginMain")->GetText(), L"登录");
+        EXPECT_FALSE(IsShown(L"LaAccountName"));
+    } else {
+        EXPECT_EQ(Control(L"BtnLoginMain")->GetText(), L"退出");
+        EXPECT_EQ(Control(L"LaAccountName")->GetText(), L"other");
+    }
+    EXPECT_EQ(PageUrl().find(L"/username/player/"), std::wstring::npos) << Utf8(PageUrl());
+}
+
+INSTANTIATE_TEST_SUITE_P(Meanwhile, LateAutoLogin,
+                         ::testing::Values(LateCase{"logged_in_as_another_user", false},
+                                           LateCase{"logged_in_and_out_again", true}));
 
 TEST_F(MainWindowDialogsTest, MenuBossSetsANewBossKeyThatHidesTheWindow)
 {

@@ -29,7 +29,7 @@ struct BadSettingsCase {
     const char* name;
     std::string settings;
     bool login;         // logs in at start (the web service accepting)
-    std::wstring user;  // of WM_LOGIN_DONE
+    std::wstring user;  // of WM_AUTO_LOGIN_ACCEPTED
     int bossKeyPosts;   // WM_SET_BOSS_KEY at start
 };
 
@@ -46,10 +46,10 @@ TEST_P(BadSettingsTest, TheWindowStartsWithTheDefaultsAndTheFileStaysAsItWas)
     PostedMessages posted;
     Open();
     if (c.login)
-        PumpUntil([&] { return !posted.Of(WM_LOGIN_DONE).empty(); }, 5000);
+        PumpUntil([&] { return !posted.Of(WM_AUTO_LOGIN_ACCEPTED).empty(); }, 5000);
     PumpFor(300);
     EXPECT_TRUE(Traced("Dovreler  VellMain::OnPrepare_End"));
-    const std::vector<PostedMessages::Entry> logins = posted.Of(WM_LOGIN_DONE);
+    const std::vector<PostedMessages::Entry> logins = posted.Of(WM_AUTO_LOGIN_ACCEPTED);
     ASSERT_EQ(logins.size(), c.login ? 1u : 0u);
     if (c.login) {
         EXPECT_EQ(logins[0].wParamText, c.user);

@@ -122,18 +122,16 @@ TEST_F(MainWindowTest, DownloadMarkMaskAndEngineItem)
     PumpFor(50);
     EXPECT_FALSE(IsShown(L"LaMasking"));
 
-    // An empty emulator list: nothing to reset.
-    SendMessageW(Window(), WM_ENGINE_ITEM_RESET, 0, 0);
-    CListContainerElementUI* item = new CListContainerElementUI;
-    CButtonUI* button = new CButtonUI;
-    button->SetName(L"BtnProgressX");
+    // The emulator item's button is reset; an empty emulator list has nothing to reset.
+    CControlUI* button = main->PaintManager().FindControl(L"BtnProgressX");
+    ASSERT_NE(button, nullptr);
     button->SetText(L"安装中");
     button->SetEnabled(false);
-    item->Add(button);
-    main->Controls().listEngineDown->Add(item);
     SendMessageW(Window(), WM_ENGINE_ITEM_RESET, 0, 0);
     EXPECT_STREQ(button->GetText().GetData(), L"我的应用");
     EXPECT_TRUE(button->IsEnabled());
+    main->Controls().listEngineDown->RemoveAll();
+    SendMessageW(Window(), WM_ENGINE_ITEM_RESET, 0, 0);
 }
 
 TEST_F(MainWindowTest, RegisterPageOpensInTheBrowser)
@@ -188,6 +186,31 @@ TEST_F(MainWindowTest, DetailPagesOpenOnTheGamePage)
     SendMessageW(Window(), WM_APPUI_OPEN_DETAIL, reinterpret_cast<WPARAM>(url.c_str()), 0);
     EXPECT_EQ(CurrentTab(), 0);
     EXPECT_TRUE(WaitForPage(url));
+}
+
+// A detail address that is no web address would run with the service page's trust or show a
+// local file: it is refused, and the window stays as it was.
+TEST_F(MainWindowTest, DetailAddressesOtherThanHttpAreRefused)
+{
+    TempDir pages("pages");
+    WriteFileBytes(pages.File("local.html"), "<html><body><p>local</p></body></html>");
+    std::wstring local = L"file:///" + FromUtf8(pages.File("local.html"));
+    for (wchar_t& c : local)
+        if (c == L'\\')
+            c = L'/';
+    Open();
+    const std::wstring root = FromUtf8(peers.service.Url("/"));
+    ASSERT_TRUE(WaitForPage(root));
+    main->SelectTab(2, L"OpMyApp");
+    for (const std::wstring& url : {std::wstring(L"javascript:jsCallBackPc('login')"), local,
+                                    std::wstring(L"JAVASCRIPT:jsCallBackPc('login')"), std::wstring(L"")}) {
+        SendMessageW(Window(), WM_APPUI_OPEN_DETAIL, reinterpret_cast<WPARAM>(url.c_str()), 0);
+        PumpFor(300);
+        EXPECT_EQ(CurrentTab(), 2) << Utf8(url);
+        EXPECT_EQ(PageUrl(), root) << Utf8(url);
+    }
+    EXPECT_EQ(FindWindowW(L"LoginWnd", nullptr), nullptr);
+    EXPECT_TRUE(Traced("Dovreler  VellMain::OnOpenDetail___not a web address, refused"));
 }
 
 TEST_F(MainWindowTest, OfflineThenOnlineLoadsTheRootPageOnceAgain)
@@ -351,7 +374,7 @@ TEST_F(JsCallBackTest, LocalPagesOtherThanTheOfflinePageAreNotHeard)
     for (wchar_t& c : url)
         if (c == L'\\')
             c = L'/';
-    SendMessageW(Window(), WM_APPUI_OPEN_DETAIL, reinterpret_cast<WPARAM>(url.c_str()), 0);
+    main->Controls().webGameDown->NavigateTo(url);
     ASSERT_TRUE(WaitForPage(url));
     PumpFor(300);
     EXPECT_THAT(Downloads(peers), IsEmpty());
@@ -375,14 +398,14 @@ TEST_F(MainWindowTest, DeviceChangesOfDeviceInterfacesGoToThePhoneConnection)
     volume.dbcv_size = sizeof volume;
     volume.dbcv_devicetype = DBT_DEVTYP_VOLUME;
     EXPECT_EQ(SendMessageW(Window(), WM_DEVICECHANGE, DBT_DEVICEARRIVAL, reinterpret_cast<LPARAM>(&volume)), 0);
-    EXPECT_FALSE(Traced("Dovreler  OnDeviceChange___the phone connection is not built yet"));
+    EXPECT_EQ(CurrentTab(), 0);
 
     DEV_BROADCAST_DEVICEINTERFACE_W device = {};
     device.dbcc_size = sizeof device;
     device.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
     EXPECT_EQ(SendMessageW(Window(), WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, reinterpret_cast<LPARAM>(&device)),
               0);
-    EXPECT_TRUE(Traced("Dovreler  OnDeviceChange___the phone connection is not built yet"));
+    EXPECT_EQ(Control(L"LaconnectUSB")->GetText(), CDuiString(L"请使用USB连接电脑和手机"));
     EXPECT_EQ(SendMessageW(Window(), WM_DEVICECHANGE, DBT_DEVICEARRIVAL, 0), 0);
     EXPECT_EQ(SendMessageW(Window(), WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0),
               DefWindowProcW(Window(), WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0));
@@ -415,66 +438,6 @@ TEST_F(MainWindowTest, CloseEndsTheMessageLoop)
     EXPECT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_FALSE(IsWindow(Window()));
 }
-
-struct FeatureMessageCase {
-    const char* name;
-    UINT message;
-    const char* trace;
-};
-
-void PrintTo(const FeatureMessageCase& c, std::ostream* os) { *os << c.name; }
-
-class FeatureMessageTest : public MainWindowTest, public ::testing::WithParamInterface<FeatureMessageCase> {};
-
-TEST_P(FeatureMessageTest, FeaturesNotBuiltYetSaySo)
-{
-    const FeatureMessageCase& c = GetParam();
-    Open();
-    WPARAM wParam = 0;
-    LPARAM lParam = 0;
-    // The messages that carry data get some, in their owner's form.
-    static const char kVersion[] = "2.0";
-    static const char kPhoneText[] = "{\"appName\":\"a\"}";
-    if (c.message == WM_PHONE_CONNECTED) {
-        wParam = reinterpret_cast<WPARAM>(new wchar_t[260]());  // freed by the window
-    } else if (c.message == WM_ENGINE_VERSION) {
-        lParam = reinterpret_cast<LPARAM>(kVersion);
-    } else if (c.message == WM_ANDROID_MSG) {
-        wParam = reinterpret_cast<WPARAM>(kPhoneText);
-    } else if (c.message == WM_ANDROID_PNG_UPDATE) {
-        wParam = reinterpret_cast<WPARAM>(L"a");
-        lParam = reinterpret_cast<LPARAM>(L"a.png");
-    }
-    SendMessageW(Window(), c.message, wParam, lParam);
-    EXPECT_TRUE(Traced(c.trace));
-    EXPECT_EQ(CurrentTab(), 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Messages, FeatureMessageTest,
-    ::testing::Values(
-        FeatureMessageCase{"CurlProcProgress", WM_CURL_PROC_PROGRESS,
-                           "Dovreler  WM_CURL_PROC_PROGRESS___emulator management is not built yet"},
-        FeatureMessageCase{"EngineInstallDone", WM_ENGINE_INSTALL_DONE,
-                           "Dovreler  WM_ENGINE_INSTALL_DONE___emulator management is not built yet"},
-        FeatureMessageCase{"EngineVersion", WM_ENGINE_VERSION,
-                           "Dovreler  WM_ENGINE_VERSION___emulator management is not built yet"},
-        FeatureMessageCase{"EngineCheckResult", WM_ENGINE_CHECK_RESULT,
-                           "Dovreler  WM_ENGINE_CHECK_RESULT___emulator management is not built yet"},
-        FeatureMessageCase{"ConnectPhoneInit", WM_CONNECT_PHONE_INIT,
-                           "Dovreler  WM_CONNECT_PHONE_INIT___the phone connection is not built yet"},
-        FeatureMessageCase{"PhoneConnected", WM_PHONE_CONNECTED,
-                           "Dovreler  WM_PHONE_CONNECTED___the phone connection is not built yet"},
-        FeatureMessageCase{"PhoneNotFound", WM_PHONE_NOT_FOUND,
-                           "Dovreler  WM_PHONE_NOT_FOUND___the phone connection is not built yet"},
-        FeatureMessageCase{"PhoneConnectError", WM_PHONE_CONNECT_ERROR,
-                           "Dovreler  WM_PHONE_CONNECT_ERROR___the phone connection is not built yet"},
-        FeatureMessageCase{"StartPhoneClient", WM_START_PHONE_CLIENT,
-                           "Dovreler  StartMobservClient___the phone connection is not built yet"},
-        FeatureMessageCase{"AndroidMsg", WM_ANDROID_MSG, "Dovreler  WM_ANDROID_MSG___the phone apps are not built yet"},
-        FeatureMessageCase{"AndroidPngUpdate", WM_ANDROID_PNG_UPDATE,
-                           "Dovreler  WM_ANDROID_PNG_UPDATE___the phone apps are not built yet"}),
-    [](const ::testing::TestParamInfo<FeatureMessageCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, TheBossKeyIsRegisteredReplacedAndCleared)
 {

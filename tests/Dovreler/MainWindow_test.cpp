@@ -36,9 +36,7 @@ TEST_F(MainWindowTest, OnPrepareRunsItsStepsInOrderAndEndsWithMainuiInitEnd)
     Open();
     EXPECT_THAT(PrepareTraces(Traces()),
                 ElementsAre("Dovreler  VellMain::OnPrepare",
-                            "Dovreler  VellMain::InitEngineList___emulator management is not built yet",
                             "Dovreler  VellMain::OnPrepare___InitEngineList",
-                            "Dovreler  RegisterUSBNoticefy___the phone connection is not built yet",
                             "Dovreler  VellMain::OnPrepare___RegisterUSBNoticefy",
                             "Dovreler  VellMain::OnPrepare___Normal", "Dovreler  VellMain::OnPrepare___Shadow",
                             "Dovreler  VellMain::OnPrepare___ScrollBar",
@@ -118,7 +116,7 @@ struct StartSettingsCase {
     const char* name;
     const char* settings;  // data\VellConfig.ini
     bool autoLogin;        // asks the web service, which accepts, and logs in
-    const wchar_t* user;   // the user name WM_LOGIN_DONE carries
+    const wchar_t* user;   // the user name WM_AUTO_LOGIN_ACCEPTED carries
     UINT bossModifiers;    // the hot key registered at start, if any
     UINT bossKey;
     bool bossKeyRegistered;
@@ -136,9 +134,9 @@ TEST_P(StartSettingsTest, OnlyExactSwitchesLogInAndSetTheBossKey)
     PostedMessages posted;
     Open();
     if (c.autoLogin)
-        PumpUntil([&] { return !posted.Of(WM_LOGIN_DONE).empty(); }, 5000);
+        PumpUntil([&] { return !posted.Of(WM_AUTO_LOGIN_ACCEPTED).empty(); }, 5000);
     PumpFor(200);
-    const std::vector<PostedMessages::Entry> logins = posted.Of(WM_LOGIN_DONE);
+    const std::vector<PostedMessages::Entry> logins = posted.Of(WM_AUTO_LOGIN_ACCEPTED);
     if (c.autoLogin) {
         ASSERT_EQ(logins.size(), 1u);
         EXPECT_EQ(logins[0].wParamText, c.user);
@@ -259,6 +257,10 @@ TEST_F(MainWindowTest, MinimiseHideAndClose)
     Open();
     RECT before;
     GetWindowRect(Window(), &before);
+    // The tooltip tells how the hidden window comes back.
+    const std::wstring tip = Control(L"BtnHide")->GetToolTip().GetData();
+    EXPECT_NE(tip.find(L"再次打开 Dovreler"), std::wstring::npos) << Utf8(tip);
+    EXPECT_NE(tip.find(L"老板键"), std::wstring::npos) << Utf8(tip);
     main->PaintManager().SendNotify(Control(L"BtnHide"), L"click");
     EXPECT_FALSE(IsWindowVisible(Window()));
     EXPECT_NE(GetWindowLongW(Window(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
@@ -303,7 +305,7 @@ TEST_F(MainWindowTest, TheSettingsMenuOpensBelowBtnSetAndItsItemsAct)
     EXPECT_TRUE(IsSelected(L"OpEngineMgr"));
     EXPECT_TRUE(IsShown(L"VerEnginecheck"));
     EXPECT_FALSE(IsShown(L"listEngineDown"));
-    EXPECT_TRUE(Traced("Dovreler  VellMain::StartEnvironmentCheck___emulator management is not built yet"));
+    EXPECT_EQ(main->Controls().lsEngineCheck->GetCount(), 4) << "the check's rows";
     EXPECT_TRUE(PumpUntil([] { return FindWindowW(L"UiLibMenuWnd", nullptr) == nullptr; })) << "the menu closed";
 }
 

@@ -21,6 +21,17 @@ TEST(ServicePages, PagesOfTheConfiguredAddresses)
     EXPECT_EQ(OfflinePagePath(), FromUtf8(ProgramFolder()) + L"\\skin\\Index\\offline\\offline.html");
 }
 
+TEST(ServicePages, OnlyHttpAndHttpsAddressesWithAHostAreWebAddresses)
+{
+    for (const wchar_t* web : {L"http://127.0.0.1:8123/game/a.html", L"https://x.test/", L"HTTP://X.TEST/a", L"http://h"})
+        EXPECT_TRUE(IsWebAddress(web)) << Utf8(web);
+    for (const wchar_t* other :
+         {L"javascript:alert(1)", L"JavaScript:jsCallBackPc('login')", L"file:///C:/windows/win.ini", L"FILE://x/y",
+          L"about:blank", L"data:text/html,<p>x</p>", L"C:\\page.html", L"//x.test/a", L"http://", L"http:///x",
+          L"https:\\\\x", L" http://x.test/", L"httpx://x.test/", L""})
+        EXPECT_FALSE(IsWebAddress(other)) << Utf8(other);
+}
+
 TEST(ServicePages, TheSearchKeywordIsPercentEncodedFromTheAnsiCodePage)
 {
     ASSERT_EQ(GetACP(), 936u);

@@ -153,6 +153,17 @@ TEST_F(VellConfigTest, BinaryValuesReadAsTextAndTurnNoSwitchOn)
     EXPECT_FALSE(CVellConfig::IsTrue(config_.BossKey()));
 }
 
+// A settings file is outside text as well: a huge one (or a huge protected value) reads within
+// the values' sizes, and the whole-value read of the password stops at its limit.
+TEST_F(VellConfigTest, AHugeFileReadsWithinTheValuesSizes)
+{
+    WriteFileBytes(file_, "[UserName]\r\nname=" + std::string(3u << 20, 'u') + "\r\n[Psd]\r\nvalue=" +
+                              std::string(3u << 20, 'p') + "\r\n[AutoLogin]\r\nvalue=true\r\n");
+    EXPECT_EQ(config_.UserName(), std::wstring(99, L'u'));
+    EXPECT_LT(config_.Password().size(), size_t{1} << 20);
+    EXPECT_TRUE(CVellConfig::IsTrue(config_.AutoLogin()));
+}
+
 TEST_F(VellConfigTest, WritesKeepEverythingElseInTheFile)
 {
     const std::string others = "; kept comment\r\n[Trust]\r\ncompanion=AB12CD\r\n[UserName]\r\nother=stays\r\n";

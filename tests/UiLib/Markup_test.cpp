@@ -85,3 +85,82 @@ TEST(Markup, MissingFileIsAnErrorNamingThePath)
     EXPECT_FALSE(markup.LoadFromFile(L".\\VellApp\\ApkItem.xml"));
     EXPECT_EQ(Narrow(markup.GetLastErrorMessage()), "C:\\no-such-folder\\VellApp\\ApkItem.xml: cannot be read");
 }
+
+namespace {
+
+std::string Nested(int levels)
+{
+    std::string text;
+    for (int i = 0; i < levels; ++i)
+        text += "<Container>\n";
+    for (int i = 0; i < levels; ++i)
+        text += "</Container>";
+    return text;
+}
+
+std::string ManyAttributes(int count, bool repeatLast)
+{
+    std::string text = "<Window";
+    for (int i = 0; i < count; ++i)
+        text += " a" + std::to_string(i) + "=\"&amp;" + std::to_string(i) + "\"";
+    if (repeatLast)
+        text += "\n a" + std::to_string(count - 1) + "=\"again\"";
+    return text + "/>";
+}
+
+std::string ManySiblings(int count)
+{
+    std::string text = "<Window>";
+    for (int i = 0; i < count; ++i)
+        text += "<Label name=\"l" + std::to_string(i) + "\"/>";
+    return text + "</Window>";
+}
+
+}  // namespace
+
+TEST(Markup, NestingIsLimitedWithAnErrorNamingFileAndLine)
+{
+    TempDir dir("markup");
+    struct Case {
+        int levels;
+        bool loads;
+    };
+    for (const Case& c : {Case{CMarkup::kMaxDepth, true}, Case{CMarkup::kMaxDepth + 1, false}, Case{9500, false}}) {
+        WriteFileBytes(dir.File("deep.xml"), Nested(c.levels));
+        const std::wstring path = Widen(dir.File("deep.xml"));
+        CMarkup markup;
+        EXPECT_EQ(markup.LoadFromFile(path.c_str()), c.loads) << c.levels;
+        if (c.loads)
+            continue;
+        // One element a line: the first one too deep starts line kMaxDepth + 1.
+        const std::string expected =
+            dir.File("deep.xml") + ":" + std::to_string(CMarkup::kMaxDepth + 1) + ": elements nested deeper than";
+        EXPECT_EQ(Narrow(markup.GetLastErrorMessage()).find(expected), 0u) << Narrow(markup.GetLastErrorMessage());
+    }
+}
+
+TEST(Markup, LargeGeneratedSkinsKeepEveryAttributeAndChildInOrder)
+{
+    CMarkup attributes;
+    const std::string many = ManyAttributes(100000, false);
+    ASSERT_TRUE(attributes.LoadFromMem(reinterpret_cast<const BYTE*>(many.data()), static_cast<DWORD>(many.size())));
+    CMarkupNode root = attributes.GetRoot();
+    ASSERT_EQ(root.GetAttributeCount(), 100000);
+    EXPECT_STREQ(root.GetAttributeName(99999), L"a99999");
+    EXPECT_STREQ(root.GetAttributeValue(99999), L"&99999");
+
+    CMarkup repeated;
+    const std::string twice = ManyAttributes(100000, true);
+    EXPECT_FALSE(repeated.LoadFromMem(reinterpret_cast<const BYTE*>(twice.data()), static_cast<DWORD>(twice.size())));
+    EXPECT_EQ(Narrow(repeated.GetLastErrorMessage()), "<memory>:2: attribute given twice");
+
+    CMarkup siblings;
+    const std::string labels = ManySiblings(50000);
+    ASSERT_TRUE(siblings.LoadFromMem(reinterpret_cast<const BYTE*>(labels.data()), static_cast<DWORD>(labels.size())));
+    int count = 0;
+    bool inOrder = true;
+    for (CMarkupNode child = siblings.GetRoot().GetChild(); child.IsValid(); child = child.GetSibling())
+        inOrder = inOrder && Narrow(child.GetAttributeValue(L"name")) == "l" + std::to_string(count++);
+    EXPECT_EQ(count, 50000);
+    EXPECT_TRUE(inOrder);
+}

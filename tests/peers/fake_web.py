@@ -27,6 +27,11 @@ the files, the first matching one wins, "{base}" in a body is filled in, and an 
 Every text of the control API is a byte string carried as Latin-1 code points, so GBK and UTF-8
 bodies and paths travel unchanged.
 
+With --update PACKAGE VERSION, the service offers an update as the product's service does:
+/pc/updateSoftware answers {"versionName": VERSION, "downloadurl": "{base}/update/Update.zip", ...},
+/update/Update.zip is the package file (Range and HEAD honoured) and /pc/saveInstallLog/...
+(the install reports) answer {"code":0}. They are routes like any other: a reset drops them.
+
 Control API (never logged):
     GET  /_fake/lifeline          held open by the starter; the service ends when it closes
     POST /_fake/route             body: one route (JSON object), put in front of the others
@@ -432,6 +437,16 @@ class Handler(ControlReplies, http.server.BaseHTTPRequestHandler):
         except (ValueError, KeyError, TypeError) as e:
             self.reply(400, {"error": str(e)})
 
+def offer_update(state, package, version):
+    newjson = json.dumps({"versionName": version, "downloadurl": state.base + "/update/Update.zip",
+                          "description": "Dovreler " + version}, separators=(",", ":"))
+    state.add_route({"path": "/pc/updateSoftware",
+                     "answers": [{"body": newjson, "content_type": "application/json; charset=utf-8"}]})
+    state.add_route({"path": "/update/Update.zip", "answers": [{"file": package}]})
+    state.add_route({"prefix": "/pc/saveInstallLog/",
+                     "answers": [{"body": '{"code":0}', "content_type": "application/json; charset=utf-8"}]})
+
+
 def main():
     parser = argparse.ArgumentParser(description="Fake web service for the tests.")
     parser.add_argument("--ready", required=True, help="file that receives the port once listening")
@@ -441,6 +456,8 @@ def main():
     parser.add_argument("--lifeline-wait", type=float, default=30.0)
     parser.add_argument("--max-seconds", type=float, default=1800.0)
     parser.add_argument("--site", help="folder whose files answer the requests no route answers")
+    parser.add_argument("--update", nargs=2, metavar=("PACKAGE", "VERSION"),
+                        help="offer the update package file as that version")
     opts = parser.parse_args()
     detach_from_starter(opts.log)
 
@@ -450,6 +467,8 @@ def main():
     site = os.path.abspath(opts.site) if opts.site else None
     state = State("http://%s:%d" % (opts.host, port), site)
     Handler.state = state
+    if opts.update:
+        offer_update(state, os.path.abspath(opts.update[0]), opts.update[1])
     threading.Thread(target=server.serve_forever, args=(0.05,), daemon=True).start()
 
     write_ready(opts.ready, (port,))

@@ -330,6 +330,38 @@ class SampleSiteTest(unittest.TestCase):
         self.assertIn("你已退出登录", d.decode("utf-8"))
 
 
+class UpdateTest(unittest.TestCase):
+    """--update: the check's answer, the package and the install reports."""
+
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.package = os.path.join(self.tmp.name, "Update.zip")
+        with open(self.package, "wb") as f:
+            f.write(b"PK" + bytes(range(200)))
+        self.peer = Peer(self.tmp.name, extra=("--update", self.package, "1.3.0"))
+        self.base = "http://127.0.0.1:%d" % self.peer.port
+
+    def tearDown(self):
+        self.peer.close()
+        self.tmp.cleanup()
+
+    def test_the_check_names_the_version_and_the_package(self):
+        r, d = self.peer.request("GET", "/pc/updateSoftware")
+        self.assertEqual(r.status, 200)
+        self.assertEqual(json.loads(d), {"versionName": "1.3.0", "downloadurl": self.base + "/update/Update.zip",
+                                         "description": "Dovreler 1.3.0"})
+        r, d = self.peer.request("HEAD", "/update/Update.zip")
+        self.assertEqual(r.getheader("Content-Length"), "202")
+        r, d = self.peer.request("GET", "/update/Update.zip", headers={"Range": "bytes=2-"})
+        self.assertEqual((r.status, d), (206, bytes(range(200))))
+
+    def test_install_reports_are_answered_and_logged(self):
+        target = "/pc/saveInstallLog/mac/00-1A/os/Windows%207/type/4/state/1/version/1.2.0/msg/UpTo1.3.0"
+        r, _ = self.peer.request("GET", target)
+        self.assertEqual(r.status, 200)
+        self.assertEqual(self.peer.requests()[-1]["target"], target)
+
+
 class WatchdogTest(unittest.TestCase):
     def test_no_lifeline_ends_the_service(self):
         with tempfile.TemporaryDirectory() as folder:

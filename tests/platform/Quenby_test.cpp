@@ -12,6 +12,7 @@
 #include "QuenbyBinding.h"
 #include "support/StandinStateRoot.h"
 #include "support/TestApk.h"
+#include "support/TestSigning.h"
 
 namespace {
 
@@ -131,31 +132,55 @@ TEST_F(Quenby, ABootTakesItsTimeAndAnInstallWaitsForIt)
     EXPECT_TRUE(HasPackage("com.example.game"));
 }
 
-TEST_F(Quenby, InstallSimulatorNeedsAnExistingInstaller)
+TEST_F(Quenby, InstallSimulatorTakesOnlyAPeFile)
 {
     const std::string installer = root.Path() + "\\tovira.exe";
     EXPECT_EQ(q.InstallSimulator(installer.c_str()), -1);  // missing
-    WriteFileBytes(installer, "not a program");
-    EXPECT_EQ(q.InstallSimulator(installer.c_str()), 4);
-    EXPECT_EQ(State(), kQuenbyNotInstalled);
+    const std::string program = ReadFileBytes(TestSigningFile("installer-unsigned.exe"));
+    ASSERT_GT(program.size(), 512u);
+    std::string noPeSignature = program;
+    noPeSignature[static_cast<unsigned char>(program[60]) | static_cast<unsigned char>(program[61]) << 8] = 'X';
+    std::string farOffset = program;
+    farOffset[63] = '\x7F';  // e_lfanew far beyond the file
+    const struct {
+        const char* what;
+        std::string bytes;
+    } notPrograms[] = {
+        {"text", "not a program"},
+        {"MZ only", std::string("MZ\x90\x00 a program", 13)},
+        {"no PE signature", noPeSignature},
+        {"e_lfanew past the end", farOffset},
+        {"cut header", program.substr(0, 40)},
+    };
+    for (const auto& c : notPrograms) {
+        WriteFileBytes(installer, c.bytes);
+        EXPECT_EQ(q.InstallSimulator(installer.c_str()), 4) << c.what;
+        EXPECT_EQ(State(), kQuenbyNotInstalled) << c.what;
+    }
 
-    WriteFileBytes(installer, std::string("MZ\x90\x00 a program", 13));
+    WriteFileBytes(installer, program);
     EXPECT_EQ(q.InstallSimulator(installer.c_str()), 0);
     EXPECT_EQ(State(), kQuenbyStopped);
     EXPECT_EQ(q.CheckSimulatorInstalled(), 0);
     const std::string ini = ReadFileBytes(root.File(kLibrary, "emulator.ini"));
     EXPECT_NE(ini.find("installer=" + installer), std::string::npos) << ini;
-    EXPECT_NE(ini.find("installer_size=13"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("installer_size=" + std::to_string(program.size())), std::string::npos) << ini;
 }
 
-TEST_F(Quenby, UninstallRemovesTheEmulatorsPackages)
+TEST_F(Quenby, UninstallRemovesTheEmulatorsPackagesButNotItsInstaller)
 {
-    SetEmulator(kRunning);
+    SetEmulator("[emulator]\ninstalled=0\n[settings]\nboot_ms=0\n");
+    const std::string installer = root.Path() + "\\tovira.exe";
+    WriteFileBytes(installer, ReadFileBytes(TestSigningFile("installer-unsigned.exe")));
+    ASSERT_EQ(q.InstallSimulator(installer.c_str()), 0);
+    ASSERT_EQ(q.StartSimulator(), 0);
     ASSERT_EQ(q.InstallAPK(Apk("game.apk").c_str()), 0);
     ASSERT_TRUE(HasPackage("com.example.game"));
     EXPECT_EQ(q.UninstallSimulator(), 0);
     EXPECT_FALSE(HasPackage("com.example.game"));
     EXPECT_EQ(q.IsInstallAPK("com.example.game", nullptr), 5);
+    EXPECT_EQ(State(), kQuenbyNotInstalled);
+    EXPECT_TRUE(FileExists(installer)) << "the installer stays for the next install";
 }
 
 TEST_F(Quenby, AppLifeInTheEmulator)

@@ -18,7 +18,12 @@ std::string Thumbprint(const char* file)
 
 std::string TestSigningFolder()
 {
-    return ProgramFolder() + "\\test-signing";
+    // The build's program folder holds it; test programs of a sub-folder find it one up.
+    const std::string here = ProgramFolder() + "\\test-signing";
+    if (DirExists(here))
+        return here;
+    const std::string folder = ProgramFolder();
+    return folder.substr(0, folder.find_last_of('\\')) + "\\test-signing";
 }
 
 std::string TestSigningFile(const std::string& name)

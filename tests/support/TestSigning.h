@@ -1,5 +1,6 @@
-// The build's test code signer (made by tests/support/test-signing.sh into the program
-// folder's test-signing\): its thumbprints and the fixture installers signed with it.
+// The build's test code signer (made by tests/support/test-signing.sh into the build's program
+// folder's test-signing\, found from test programs there and one folder below): its
+// thumbprints and the fixture installers signed with it.
 //
 //   installer-signed.exe    signed by the expected test signer
 //   installer-unsigned.exe  the same program, not signed

@@ -50,6 +50,13 @@ const BadPage kBadPages[] = {
      L"\uFFFD\uFFFD\uFFFD&amp&nope;A"},
     {"onlyMarkupPunctuation", [] { return std::string("<<<<>>>></></ ><!><?><a <b =>"); }, nullptr},
     {"invalidUtf8", [] { return std::string("<title>\xC3\x28\xE4\xB8</title>"); }, nullptr},
+    {"manyAttributes", [] {
+         std::string page = "<title>attrs</title><p";
+         for (int i = 0; i < 100000; ++i)
+             page += " a" + std::to_string(i) + "=\"&amp;\"";
+         return page + " a0=\"again\">文字</p>";
+     }, L"attrs"},
+    {"ampersandsWithoutSemicolons", [] { return "<title>amp</title><p>" + std::string(1u << 20, '&'); }, L"amp"},
     {"empty", [] { return std::string(); }, L""},
 };
 

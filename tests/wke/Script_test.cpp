@@ -180,3 +180,16 @@ TEST_F(ViewTest, ShutdownForgetsBindingsAndRefusesViews)
     ASSERT_TRUE(LoadPage("p.html", "<script>jsCallBackPc('x')</script>"));
     EXPECT_EQ(RecordedCalls().size(), 1u);
 }
+
+TEST_F(ViewTest, LongChainsOfLabelsAndReturnsBeforeACallStillCallOnce)
+{
+    for (const char* piece : {"a:", "return "}) {
+        std::string prefix;
+        for (int i = 0; i < 200000; ++i)
+            prefix += piece;
+        RecordedCalls().clear();
+        ASSERT_TRUE(LoadPage("p.html", "<title>t</title><script>" + prefix + "jsCallBackPc('deep')</script>"));
+        ASSERT_EQ(RecordedCalls().size(), 1u) << piece;
+        EXPECT_EQ(RecordedCalls()[0].first, L"deep");
+    }
+}

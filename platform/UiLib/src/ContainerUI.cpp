@@ -1,6 +1,7 @@
 #include "UiLib/ContainerUI.h"
 
 #include "AttributeParse.h"
+#include "LayoutMath.h"
 #include "RenderEngine.h"
 #include "UiLib/PaintManagerUI.h"
 #include "UiLib/ScrollBarUI.h"
@@ -287,6 +288,92 @@ void CContainerUI::SetPos(RECT rc, bool needInvalidate)
         child->SetPos(place, false);
     }
     ProcessScrollBar(rcItem_, 0, 0);
+}
+
+std::vector<CControlUI*> CContainerUI::GetFlowChildren() const
+{
+    std::vector<CControlUI*> flow;
+    for (CControlUI* child : items_)
+        if (child->IsVisible() && !child->IsFloat())
+            flow.push_back(child);
+    return flow;
+}
+
+void CContainerUI::SizeFlow(bool vertical, const std::function<int(SIZE room)>& measure)
+{
+    CScrollBarUI* bar = vertical ? verticalScrollBar_ : horizontalScrollBar_;
+    const SIZE whole = {rcItem_.right - rcItem_.left - rcInset_.left - rcInset_.right,
+                        rcItem_.bottom - rcItem_.top - rcInset_.top - rcInset_.bottom};
+    bool barShown = bar != nullptr && bar->IsVisible();
+    int needed = 0;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SIZE room = whole;
+        if (barShown && vertical)
+            room.cx -= bar->GetFixedWidth();
+        else if (barShown)
+            room.cy -= bar->GetFixedHeight();
+        needed = measure(room);
+        const bool want = bar != nullptr && needed > (vertical ? whole.cy : whole.cx);
+        if (bar == nullptr || want == barShown)
+            break;
+        barShown = want;
+    }
+    ShowScrollBar(bar, barShown);
+    ProcessScrollBar(rcItem_, vertical ? 0 : needed, vertical ? needed : 0);
+}
+
+void CContainerUI::PlaceFloatingChildren()
+{
+    for (int i = 0; i < static_cast<int>(items_.size()); ++i)
+        if (items_[i]->IsVisible() && items_[i]->IsFloat())
+            SetFloatPos(i);
+}
+
+void CContainerUI::LayOutLine(bool horizontal)
+{
+    const std::vector<CControlUI*> flow = GetFlowChildren();
+    const int gaps = flow.empty() ? 0 : childPadding_ * static_cast<int>(flow.size() - 1);
+    std::vector<int> lengths;
+    SizeFlow(!horizontal, [&](SIZE room) {
+        std::vector<LayoutSlot> slots;
+        for (CControlUI* child : flow) {
+            const RECT pad = child->GetPadding();
+            const SIZE estimate = child->EstimateSize(room);
+            LayoutSlot slot;
+            slot.fixed = horizontal ? estimate.cx : estimate.cy;
+            slot.min = horizontal ? child->GetMinWidth() : child->GetMinHeight();
+            slot.max = horizontal ? child->GetMaxWidth() : child->GetMaxHeight();
+            slot.margin = horizontal ? pad.left + pad.right : pad.top + pad.bottom;
+            slots.push_back(slot);
+        }
+        lengths = ShareLength(slots, horizontal ? room.cx : room.cy, gaps);
+        int needed = gaps;
+        for (size_t i = 0; i < slots.size(); ++i)
+            needed += lengths[i] + slots[i].margin;
+        return needed;
+    });
+
+    const RECT inner = GetInnerRect();
+    const SIZE scroll = GetScrollPos();
+    int along = horizontal ? inner.left - scroll.cx : inner.top - scroll.cy;
+    for (size_t i = 0; i < flow.size(); ++i) {
+        CControlUI* child = flow[i];
+        const RECT pad = child->GetPadding();
+        int across = horizontal ? inner.bottom - inner.top - pad.top - pad.bottom
+                                : inner.right - inner.left - pad.left - pad.right;
+        const int fixed = horizontal ? child->GetFixedHeight() : child->GetFixedWidth();
+        if (fixed > 0 && fixed < across)
+            across = fixed;
+        across = horizontal ? std::max(child->GetMinHeight(), std::min(across, child->GetMaxHeight()))
+                            : std::max(child->GetMinWidth(), std::min(across, child->GetMaxWidth()));
+        const RECT place = horizontal ? RECT{along + pad.left, inner.top + pad.top, along + pad.left + lengths[i],
+                                             inner.top + pad.top + across}
+                                      : RECT{inner.left + pad.left, along + pad.top, inner.left + pad.left + across,
+                                             along + pad.top + lengths[i]};
+        child->SetPos(place, false);
+        along += lengths[i] + (horizontal ? pad.left + pad.right : pad.top + pad.bottom) + childPadding_;
+    }
+    PlaceFloatingChildren();
 }
 
 void CContainerUI::SetFloatPos(int index)

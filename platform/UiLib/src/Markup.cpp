@@ -5,9 +5,15 @@
 
 #include <wchar.h>
 
+#include <algorithm>
+#include <string>
+#include <unordered_set>
+
 namespace UiLib {
 
-// Recursive-descent parser over the decoded text; fills the CMarkup's arrays.
+// Recursive-descent parser over the decoded text; fills the CMarkup's arrays. It runs in time
+// linear in the text and refuses elements nested deeper than kMaxDepth, so a hostile skin can
+// neither hang the program nor overflow its stack.
 class MarkupParser {
 public:
     MarkupParser(CMarkup& markup, const std::wstring& text) : m_(markup), text_(text) {}
@@ -19,7 +25,7 @@ public:
             return Fail(L"no root element");
         if (Peek() != L'<')
             return Fail(L"text before the root element");
-        if (!ParseElement(-1))
+        if (!ParseElement(-1, 1))
             return false;
         SkipMisc();
         if (!AtEnd())
@@ -39,6 +45,8 @@ private:
             if (text_[pos_++] == L'\n')
                 ++line_;
     }
+    static constexpr size_t kMaxEntityLength = 12;  // from '&' to ';'
+
     static bool IsSpace(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }
     static bool IsNameChar(wchar_t c)
     {
@@ -109,8 +117,13 @@ private:
     // An entity after '&'; appends its character(s).
     bool ParseEntity(std::wstring& out)
     {
-        const size_t semi = text_.find(L';', pos_);
-        if (semi == std::wstring::npos || semi - pos_ > 12)
+        // The ';' is looked for only as far as an entity can reach.
+        size_t semi = std::wstring::npos;
+        const size_t end = std::min(text_.size(), pos_ + kMaxEntityLength + 1);
+        for (size_t k = pos_ + 1; k < end && semi == std::wstring::npos; ++k)
+            if (text_[k] == L';')
+                semi = k;
+        if (semi == std::wstring::npos)
             return Fail(L"unterminated entity");
         const std::wstring ent = text_.substr(pos_ + 1, semi - pos_ - 1);
         if (ent == L"lt")
@@ -170,8 +183,13 @@ private:
         }
     }
 
-    bool ParseElement(int parent)
+    // depth: 1 for the root element.
+    bool ParseElement(int parent, int depth)
     {
+        if (depth > CMarkup::kMaxDepth) {
+            const std::wstring what = L"elements nested deeper than " + std::to_wstring(CMarkup::kMaxDepth) + L" levels";
+            return Fail(what.c_str());
+        }
         const int elementLine = line_;
         Advance();  // '<'
         std::wstring name;
@@ -186,13 +204,8 @@ private:
             e.firstAttr = static_cast<int>(m_.attrs_.size() / 2);
             m_.elements_.push_back(e);
         }
-        if (parent >= 0) {
-            int* link = &m_.elements_[parent].firstChild;
-            while (*link >= 0)
-                link = &m_.elements_[*link].nextSibling;
-            *link = index;
-        }
         // Attributes.
+        std::unordered_set<std::wstring> attrNames;
         for (;;) {
             const bool spaced = !AtEnd() && IsSpace(Peek());
             SkipSpace();
@@ -220,16 +233,15 @@ private:
             std::wstring value;
             if (!ParseAttributeValue(value))
                 return false;
-            CMarkup::Element& e = m_.elements_[index];
-            for (int i = 0; i < e.attrCount; ++i)
-                if (attrName == m_.Text(m_.attrs_[(e.firstAttr + i) * 2]))
-                    return Fail(L"attribute given twice");
+            if (!attrNames.insert(attrName).second)
+                return Fail(L"attribute given twice");
             m_.attrs_.push_back(AddText(attrName));
             m_.attrs_.push_back(AddText(value));
             ++m_.elements_[index].attrCount;
         }
         // Content.
         std::wstring content;
+        int lastChild = -1;
         for (;;) {
             if (AtEnd())
                 return Fail(L"unexpected end of file: an element is not closed");
@@ -260,8 +272,11 @@ private:
                 if (!SkipPast(L"?>"))
                     return false;
             } else if (Peek() == L'<') {
-                if (!ParseElement(index))
+                const int child = static_cast<int>(m_.elements_.size());
+                if (!ParseElement(index, depth + 1))
                     return false;
+                (lastChild < 0 ? m_.elements_[index].firstChild : m_.elements_[lastChild].nextSibling) = child;
+                lastChild = child;
             } else if (Peek() == L'&') {
                 if (!ParseEntity(content))
                     return false;

@@ -165,6 +165,20 @@ struct CPaintManagerUI::Impl {
     CControlUI* toolTipFor = nullptr;
     CDuiString toolTipText;
 
+    // Stops the window timers of the entries that match and forgets them; gives how many.
+    template <class Match>
+    size_t KillTimers(Match match)
+    {
+        const auto gone = std::stable_partition(timers.begin(), timers.end(),
+                                                [&match](const TimerInfo& t) { return !match(t); });
+        const size_t count = static_cast<size_t>(timers.end() - gone);
+        if (hwnd != nullptr)
+            for (auto it = gone; it != timers.end(); ++it)
+                ::KillTimer(hwnd, it->windowId);
+        timers.erase(gone, timers.end());
+        return count;
+    }
+
     TImageInfo* FindImage(const std::wstring& key) const
     {
         for (const auto& entry : images)
@@ -690,38 +704,17 @@ bool CPaintManagerUI::SetTimer(CControlUI* control, UINT id, UINT elapse)
 
 bool CPaintManagerUI::KillTimer(CControlUI* control, UINT id)
 {
-    Impl& d = *impl_;
-    for (auto it = d.timers.begin(); it != d.timers.end(); ++it)
-        if (it->control == control && it->id == id) {
-            if (d.hwnd != nullptr)
-                ::KillTimer(d.hwnd, it->windowId);
-            d.timers.erase(it);
-            return true;
-        }
-    return false;
+    return impl_->KillTimers([control, id](const TimerInfo& t) { return t.control == control && t.id == id; }) > 0;
 }
 
 void CPaintManagerUI::KillTimer(CControlUI* control)
 {
-    Impl& d = *impl_;
-    for (auto it = d.timers.begin(); it != d.timers.end();) {
-        if (it->control == control) {
-            if (d.hwnd != nullptr)
-                ::KillTimer(d.hwnd, it->windowId);
-            it = d.timers.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    impl_->KillTimers([control](const TimerInfo& t) { return t.control == control; });
 }
 
 void CPaintManagerUI::RemoveAllTimers()
 {
-    Impl& d = *impl_;
-    for (const TimerInfo& t : d.timers)
-        if (d.hwnd != nullptr)
-            ::KillTimer(d.hwnd, t.windowId);
-    d.timers.clear();
+    impl_->KillTimers([](const TimerInfo&) { return true; });
 }
 
 // ---- notifications --------------------------------------------------------------------------

@@ -1,7 +1,6 @@
 #include "UiLib/TileLayoutUI.h"
 
 #include "AttributeParse.h"
-#include "UiLib/ScrollBarUI.h"
 
 #include <algorithm>
 #include <wchar.h>
@@ -38,24 +37,11 @@ void CTileLayoutUI::SetColumns(int columns)
 void CTileLayoutUI::SetPos(RECT rc, bool needInvalidate)
 {
     CControlUI::SetPos(rc, needInvalidate);
-    RECT area = rcItem_;
-    area.left += rcInset_.left;
-    area.top += rcInset_.top;
-    area.right -= rcInset_.right;
-    area.bottom -= rcInset_.bottom;
-
-    std::vector<CControlUI*> flow;
-    for (CControlUI* child : items_)
-        if (child->IsVisible() && !child->IsFloat())
-            flow.push_back(child);
-
+    const std::vector<CControlUI*> flow = GetFlowChildren();
     int cellWidth = 0;
     std::vector<int> rowHeights;
-    int needed = 0;
-    bool barShown = verticalScrollBar_ != nullptr && verticalScrollBar_->IsVisible();
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const int width = std::max(0, static_cast<int>(area.right - area.left) -
-                                          (barShown ? verticalScrollBar_->GetFixedWidth() : 0));
+    SizeFlow(true, [&](SIZE room) {
+        const int width = std::max(0, static_cast<int>(room.cx));
         if (fixedColumns_ > 0)
             columns_ = fixedColumns_;
         else if (itemSize_.cx > 0)
@@ -74,16 +60,11 @@ void CTileLayoutUI::SetPos(RECT rc, bool needInvalidate)
                 }
             rowHeights.push_back(h);
         }
-        needed = 0;
+        int needed = 0;
         for (size_t r = 0; r < rowHeights.size(); ++r)
             needed += rowHeights[r] + (r > 0 ? childPadding_ : 0);
-        const bool want = verticalScrollBar_ != nullptr && needed > area.bottom - area.top;
-        if (verticalScrollBar_ == nullptr || want == barShown)
-            break;
-        barShown = want;
-    }
-    ShowScrollBar(verticalScrollBar_, barShown);
-    ProcessScrollBar(rcItem_, 0, needed);
+        return needed;
+    });
 
     const RECT inner = GetInnerRect();
     int y = inner.top - GetScrollPos().cy;
@@ -97,9 +78,7 @@ void CTileLayoutUI::SetPos(RECT rc, bool needInvalidate)
         const RECT place = {x + pad.left, y + pad.top, x + cellWidth - pad.right, y + rowHeights[row] - pad.bottom};
         flow[i]->SetPos(place, false);
     }
-    for (int i = 0; i < static_cast<int>(items_.size()); ++i)
-        if (items_[i]->IsVisible() && items_[i]->IsFloat())
-            SetFloatPos(i);
+    PlaceFloatingChildren();
 }
 
 void CTileLayoutUI::SetAttribute(LPCTSTR name, LPCTSTR value)

@@ -3,6 +3,9 @@
 #include <string.h>
 #include <wchar.h>
 
+#include <algorithm>
+#include <unordered_set>
+
 namespace wke {
 namespace {
 
@@ -47,6 +50,9 @@ bool IsScopeBoundary(const std::wstring& tag)
 {
     return OneOf(tag, {L"#root", L"html", L"body", L"div", L"li", L"td", L"th", L"table", L"button", L"ul", L"ol"});
 }
+
+constexpr size_t kMaxEntityLength = 32;  // from '&' to ';'
+constexpr size_t kDirectCompare = 8;     // attributes of one element checked without a set
 
 struct NamedEntity {
     const wchar_t* name;
@@ -234,6 +240,9 @@ private:
         while (i < n && !IsSpace(src_[i]) && src_[i] != L'/' && src_[i] != L'>')
             tag += LowerChar(src_[i++]);
         std::vector<std::pair<std::wstring, std::wstring>> attributes;
+        // The first of a repeated attribute wins. A few are compared directly; past that a set
+        // keeps the check linear.
+        std::unordered_set<std::wstring> names;
         for (;;) {
             while (i < n && (IsSpace(src_[i]) || src_[i] == L'/'))
                 ++i;
@@ -264,10 +273,17 @@ private:
                         value += src_[i++];
                 }
             }
-            bool seen = false;
-            for (const auto& a : attributes)
-                seen = seen || a.first == name;
-            if (!seen)
+            if (attributes.size() == kDirectCompare && names.empty())
+                for (const auto& a : attributes)
+                    names.insert(a.first);
+            bool repeated = false;
+            if (attributes.size() < kDirectCompare) {
+                for (const auto& a : attributes)
+                    repeated = repeated || a.first == name;
+            } else {
+                repeated = !names.insert(name).second;
+            }
+            if (!repeated)
                 attributes.emplace_back(std::move(name), DecodeEntities(value));
         }
 
@@ -334,8 +350,16 @@ std::wstring DecodeEntities(const std::wstring& text)
         return text;
     std::wstring out = text.substr(0, first);
     for (size_t i = first; i < text.size(); ++i) {
-        const size_t semi = text[i] == L'&' ? text.find(L';', i + 1) : std::wstring::npos;
-        if (semi == std::wstring::npos || semi - i > 32 || semi == i + 1) {
+        // A reference is short: the ';' is looked for only that far, so text full of '&'
+        // costs no more than other text.
+        size_t semi = std::wstring::npos;
+        if (text[i] == L'&') {
+            const size_t end = std::min(text.size(), i + kMaxEntityLength + 1);
+            for (size_t k = i + 1; k < end && semi == std::wstring::npos; ++k)
+                if (text[k] == L';')
+                    semi = k;
+        }
+        if (semi == std::wstring::npos || semi == i + 1) {
             out += text[i];
             continue;
         }

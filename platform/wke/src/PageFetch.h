@@ -1,7 +1,12 @@
-// One page load on a worker thread of its own: an HTTP GET through WinInet (redirects
-// followed, timeouts set, at most kMaxBytes read) or a local file read. The UI thread polls
-// Finished and then reads the result; a cancelled fetch finishes on its own and is dropped.
+// One page load on a worker thread of its own: the page's bytes (UrlLoader, at most kMaxBytes
+// read), then the page (or the error page) decoded and parsed there too, so a hostile page
+// never holds up the window, and then the page's pictures (PageImages). The UI thread polls
+// Finished, takes the document and the pictures' set, and may go on while the pictures load;
+// a cancelled fetch finishes on its own and is dropped.
 #pragma once
+
+#include "HtmlDocument.h"
+#include "PageImages.h"
 
 #include <atomic>
 #include <memory>
@@ -11,10 +16,10 @@ namespace wke {
 
 struct FetchResult {
     bool ok = false;
-    std::string body;         // also the part that arrived before a failure
-    std::string contentType;  // HTTP Content-Type, "" for files
     std::wstring finalUrl;    // after redirects
     std::wstring error;       // why it failed, for the error page
+    HtmlDocument document;    // the page, or the error page; always has a root
+    std::shared_ptr<PageImages> images;  // the page's pictures, loading on the worker
 };
 
 class PageFetch {
@@ -25,14 +30,13 @@ public:
     static std::shared_ptr<PageFetch> Start(const std::wstring& url);
 
     bool Finished() const { return finished_.load(); }
-    const FetchResult& Result() const { return result_; }  // after Finished
+    FetchResult TakeResult() { return std::move(result_); }  // once, after Finished
     void Cancel() { cancelled_.store(true); }
 
 private:
     explicit PageFetch(std::wstring url) : url_(std::move(url)) {}
     void Run();
-    void RunHttp();
-    void RunFile();
+    void BuildDocument(const std::string& body, const std::string& contentType);
 
     const std::wstring url_;
     FetchResult result_;

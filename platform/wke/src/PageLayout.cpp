@@ -61,6 +61,12 @@ int AttributeInt(const HtmlNode& n, const wchar_t* name, int fallback)
     return value > 0 ? static_cast<int>(std::min(value, 2000L)) : fallback;
 }
 
+std::wstring AltText(const HtmlNode& n)
+{
+    const std::wstring* alt = n.Attribute(L"alt");
+    return alt ? CollapseWhiteSpace(*alt) : std::wstring();
+}
+
 void AllText(const HtmlNode& n, std::wstring& out)
 {
     if (n.IsText()) {
@@ -73,8 +79,8 @@ void AllText(const HtmlNode& n, std::wstring& out)
 
 class Builder {
 public:
-    Builder(int width, FontCache& fonts, std::vector<LayoutBox>& boxes)
-        : fonts_(fonts), boxes_(boxes), left_(PageLayout::kMargin), right_(std::max(width - PageLayout::kMargin, left_ + 1)),
+    Builder(int width, FontCache& fonts, const PageImages* images, std::vector<LayoutBox>& boxes)
+        : fonts_(fonts), images_(images), boxes_(boxes), left_(PageLayout::kMargin), right_(std::max(width - PageLayout::kMargin, left_ + 1)),
           x_(left_), y_(PageLayout::kMargin)
     {
     }
@@ -327,11 +333,54 @@ private:
 
     void Image(const HtmlNode& n, const TextStyle& style, const HtmlNode* target)
     {
+        const DecodedImage* picture = nullptr;
+        const PageImages::State state = images_ ? images_->StateOf(&n, &picture) : PageImages::State::Failed;
+        if (state == PageImages::State::Failed)
+            AltBox(n, style, target);
+        else
+            PictureBox(n, picture, style, target);
+    }
+
+    // A loaded picture in the element's width and height (one of them alone keeps the
+    // picture's proportions), at most a line wide; while it loads, the space the element asks.
+    void PictureBox(const HtmlNode& n, const DecodedImage* picture, const TextStyle& style, const HtmlNode* target)
+    {
+        long long w = AttributeInt(n, L"width", 0);
+        long long h = AttributeInt(n, L"height", 0);
+        if (picture) {
+            if (w == 0 && h == 0) {
+                w = picture->width;
+                h = picture->height;
+            } else if (w == 0) {
+                w = std::max(1LL, h * picture->width / picture->height);
+            } else if (h == 0) {
+                h = std::max(1LL, w * picture->height / picture->width);
+            }
+        }
+        const long long line = right_ - left_;
+        if (w > line) {
+            h = std::max(1LL, h * line / w);
+            w = line;
+        }
+        Pending p;
+        p.box.kind = picture ? LayoutBox::Kind::Picture : LayoutBox::Kind::Blank;
+        p.box.picture = picture;
+        p.box.element = &n;
+        p.box.style = style;
+        p.box.target = target;
+        p.width = static_cast<int>(w);
+        p.ascent = static_cast<int>(h);
+        p.descent = 0;
+        PlaceInline(std::move(p), fonts_.Select(style));
+    }
+
+    void AltBox(const HtmlNode& n, const TextStyle& style, const HtmlNode* target)
+    {
         const FontCache::Font& font = fonts_.Select(style);
         Pending p;
         p.box.kind = LayoutBox::Kind::Image;
-        if (const std::wstring* alt = n.Attribute(L"alt"))
-            p.box.text = CollapseWhiteSpace(*alt);
+        p.box.element = &n;
+        p.box.text = AltText(n);
         p.box.style = style;
         p.box.target = target;
         SIZE size = {};
@@ -408,6 +457,7 @@ private:
     }
 
     FontCache& fonts_;
+    const PageImages* images_;
     std::vector<LayoutBox>& boxes_;
     std::vector<Pending> line_;
     std::vector<int> listItems_;  // per open list: items so far, -1 for a bulleted one
@@ -441,14 +491,45 @@ void Frame(HDC dc, const RECT& r, COLORREF color)
     FrameRect(dc, &r, brush.Get());
 }
 
+// The picture scaled into r, blended over the page by its alpha.
+void DrawPicture(HDC dc, const RECT& r, const DecodedImage& picture)
+{
+    const HDC source = CreateCompatibleDC(dc);
+    if (!source)
+        return;
+    const HGDIOBJ old = SelectObject(source, picture.bitmap.Get());
+    const BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    AlphaBlend(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, source, 0, 0, picture.width, picture.height,
+               blend);
+    SelectObject(source, old);
+    DeleteDC(source);
+}
+
 }  // namespace
 
-void PageLayout::Build(const HtmlNode& root, int width, FontCache& fonts)
+void PageLayout::Build(const HtmlNode& root, int width, FontCache& fonts, const PageImages* images)
 {
     boxes_.clear();
-    Builder builder(width, fonts, boxes_);
+    Builder builder(width, fonts, images, boxes_);
     builder.Node(root, TextStyle(), nullptr);
     height_ = builder.Finish();
+}
+
+void PageLayout::UpdatePictures(const PageImages& images)
+{
+    for (LayoutBox& b : boxes_) {
+        if (b.kind != LayoutBox::Kind::Blank)
+            continue;
+        const DecodedImage* picture = nullptr;
+        const PageImages::State state = images.StateOf(b.element, &picture);
+        if (state == PageImages::State::Ready) {
+            b.kind = LayoutBox::Kind::Picture;
+            b.picture = picture;
+        } else if (state == PageImages::State::Failed) {
+            b.kind = LayoutBox::Kind::Image;
+            b.text = AltText(*b.element);
+        }
+    }
 }
 
 const HtmlNode* PageLayout::TargetAt(int x, int y) const
@@ -519,6 +600,11 @@ void PageLayout::Paint(HDC dc, const RECT& clip, const PaintState& state, FontCa
                         static_cast<UINT>(b.text.size()), nullptr);
             break;
         }
+        case LayoutBox::Kind::Picture:
+            DrawPicture(dc, r, *b.picture);
+            break;
+        case LayoutBox::Kind::Blank:
+            break;
         case LayoutBox::Kind::Rule:
             Fill(dc, r, RGB(210, 210, 210));
             break;

@@ -310,22 +310,26 @@ private:
 
     bool Statement(ScriptStatement& s)
     {
-        if (Peek().kind != Token::Kind::Name)
-            return false;
-        if (IsPunct(Peek(1), L':')) {  // a label, as in onclick="javascript:f('x')"
-            pos_ += 2;
-            return Statement(s);
-        }
-        const std::wstring name = Peek().text;
-        ++pos_;
-        if (name == L"return") {
-            if (Peek().kind == Token::Kind::Name && Peek().text == L"false" && IsEnd(Peek(1))) {
-                ++pos_;
+        // Labels, as in onclick="javascript:f('x')", and "return" before a call (return f('x')
+        // runs the call) are passed over, however many there are.
+        for (;;) {
+            if (Peek().kind != Token::Kind::Name)
+                return false;
+            if (IsPunct(Peek(1), L':')) {
+                pos_ += 2;
+                continue;
+            }
+            if (Peek().text != L"return")
+                break;
+            if (Peek(1).kind == Token::Kind::Name && Peek(1).text == L"false" && IsEnd(Peek(2))) {
+                pos_ += 2;
                 s.kind = ScriptStatement::Kind::ReturnFalse;
                 return true;
             }
-            return Statement(s);  // return f('x') runs the call
+            ++pos_;
         }
+        const std::wstring name = Peek().text;
+        ++pos_;
         if (IsLocation(name) && IsPunct(Peek(), L'=') && !IsPunct(Peek(1), L'=')) {
             ++pos_;
             if (Peek().kind != Token::Kind::String)

@@ -204,6 +204,28 @@ std::wstring EncodeForRequest(const std::wstring& url)
     return out;
 }
 
+std::wstring ShownAddress(const std::wstring& address)
+{
+    const std::wstring url = Trim(address);
+    const size_t schemeLen = SchemeLength(url);
+    if (schemeLen == 0)
+        return std::wstring();
+    const std::wstring scheme = Lower(url.substr(0, schemeLen));
+    if (scheme == L"file")
+        return url.substr(0, url.find_first_of(L"?#"));
+    if (url.compare(schemeLen + 1, 2, L"//") != 0)
+        return scheme + L":";
+    const size_t hostStart = schemeLen + 3;
+    size_t hostEnd = url.find_first_of(L"/\\?#", hostStart);
+    if (hostEnd == std::wstring::npos)
+        hostEnd = url.size();
+    std::wstring host = url.substr(hostStart, hostEnd - hostStart);
+    const size_t at = host.rfind(L'@');
+    if (at != std::wstring::npos)
+        host.erase(0, at + 1);
+    return scheme + L"://" + host;
+}
+
 std::wstring StripFragment(const std::wstring& url) { return url.substr(0, url.find(L'#')); }
 
 std::wstring FileUrlFromPath(const std::wstring& path)

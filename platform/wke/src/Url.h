@@ -22,6 +22,11 @@ std::wstring ResolveUrl(const std::wstring& base, const std::wstring& link);
 // characters, blanks, controls and "\"<>`". Existing escapes stay as they are.
 std::wstring EncodeForRequest(const std::wstring& url);
 
+// What a page about an address may show of it: for an address with a host, the scheme and the
+// host with its port (never the user, password, path or query, which may carry secrets); for
+// a file address, the file without query and fragment; otherwise the scheme alone.
+std::wstring ShownAddress(const std::wstring& url);
+
 // The URL without its fragment.
 std::wstring StripFragment(const std::wstring& url);
 

@@ -2,7 +2,6 @@
 
 #include "JsBindings.h"
 #include "PageScript.h"
-#include "PageText.h"
 #include "Url.h"
 
 #include <algorithm>
@@ -11,31 +10,6 @@ namespace wke {
 namespace {
 
 constexpr int kMaxScriptDepth = 4;  // javascript: addresses that navigate to javascript: again
-
-std::wstring EscapeHtml(const std::wstring& text)
-{
-    std::wstring out;
-    for (wchar_t c : text) {
-        switch (c) {
-        case L'&': out += L"&amp;"; break;
-        case L'<': out += L"&lt;"; break;
-        case L'>': out += L"&gt;"; break;
-        case L'"': out += L"&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
-std::wstring ErrorPage(const std::wstring& url, const std::wstring& reason)
-{
-    std::wstring page = L"<html><head><title>无法打开网页</title></head><body><h2>无法打开网页</h2><p>" +
-                        EscapeHtml(reason) + L"</p><p>" + EscapeHtml(url) + L"</p>";
-    const UrlScheme scheme = SchemeOf(url);
-    if (scheme == UrlScheme::Http || scheme == UrlScheme::File)
-        page += L"<p><a href=\"" + EscapeHtml(url) + L"\">重新加载</a></p>";
-    return page + L"</body></html>";
-}
 
 const HtmlNode* LinkOf(const HtmlNode* node)
 {
@@ -65,6 +39,8 @@ WebView::~WebView()
 {
     if (fetch_)
         fetch_->Cancel();
+    if (images_)
+        images_->Cancel();
 }
 
 void WebView::SetBufHandler(_wkeBufHandler* handler) { handler_ = handler; }
@@ -129,29 +105,55 @@ void WebView::Update()
     try {
         if (fetch_ && fetch_->Finished() && scriptDepth_ == 0) {
             const std::shared_ptr<PageFetch> done = std::move(fetch_);
-            Show(done->Result(), fetchUrl_);
+            Show(done->TakeResult(), fetchUrl_);
         }
+        if (images_)
+            ShowFinishedPictures();
         Repaint();
     } catch (const std::exception&) {
     }
 }
 
-void WebView::Show(const FetchResult& result, const std::wstring& requestedUrl)
+void WebView::Show(FetchResult result, const std::wstring& requestedUrl)
 {
-    const std::wstring html =
-        result.ok ? DecodePageText(result.body, result.contentType) : ErrorPage(requestedUrl, result.error);
-    document_ = HtmlDocument::Parse(html);
+    if (images_)
+        images_->Cancel();
+    images_ = std::move(result.images);
+    relayoutForPictures_ = false;
+    document_ = result.document.root ? std::move(result.document) : HtmlDocument::Parse(L"");
     url_ = result.ok ? result.finalUrl : requestedUrl;
     title_ = document_.title;
     scrollY_ = 0;
     hover_ = pressed_ = nullptr;
+    const DWORD started = GetTickCount();
     Relayout();
+    nextPictureLayout_ = GetTickCount() + (GetTickCount() - started) * kPictureLayoutPause;
     InvalidateAll();
     for (const std::wstring& script : document_.scripts)
         RunScript(script);
 }
 
-void WebView::Relayout() { layout_.Build(*document_.root, width_, *fonts_); }
+void WebView::ShowFinishedPictures()
+{
+    const PageImages::Change change = images_->TakeChange();
+    if (change != PageImages::Change::None) {
+        layout_.UpdatePictures(*images_);
+        InvalidateAll();
+    }
+    relayoutForPictures_ = relayoutForPictures_ || change == PageImages::Change::Relayout;
+    // A new layout for pictures that size themselves waits while the last one was slow, so a
+    // large page with many pictures keeps the window responsive while they arrive.
+    if (!relayoutForPictures_ || static_cast<int>(GetTickCount() - nextPictureLayout_) < 0)
+        return;
+    relayoutForPictures_ = false;
+    const DWORD started = GetTickCount();
+    Relayout();
+    nextPictureLayout_ = GetTickCount() + (GetTickCount() - started) * kPictureLayoutPause;
+    scrollY_ = std::max(0, std::min(scrollY_, layout_.Height() - height_));
+    InvalidateAll();
+}
+
+void WebView::Relayout() { layout_.Build(*document_.root, width_, *fonts_, images_.get()); }
 
 HDC WebView::GetViewDC() { return surface_.Dc(); }
 

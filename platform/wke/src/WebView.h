@@ -46,8 +46,9 @@ private:
     WebView();
 
     void StartLoad(const std::wstring& url);
-    void Show(const FetchResult& result, const std::wstring& requestedUrl);
+    void Show(FetchResult result, const std::wstring& requestedUrl);
     void Relayout();
+    void ShowFinishedPictures();
     void Activate(const HtmlNode* target);
     void FollowLink(const std::wstring& href);
     // Runs the statements; false when one was "return false".
@@ -74,6 +75,11 @@ private:
     const HtmlNode* pressed_ = nullptr;
     int scriptDepth_ = 0;
 
+    static constexpr DWORD kPictureLayoutPause = 9;  // times the last layout's length
+
+    std::shared_ptr<PageImages> images_;  // the shown page's pictures
+    bool relayoutForPictures_ = false;    // pictures that size themselves arrived
+    DWORD nextPictureLayout_ = 0;         // tick count before which that layout waits
     std::shared_ptr<PageFetch> fetch_;
     std::wstring fetchUrl_;
 

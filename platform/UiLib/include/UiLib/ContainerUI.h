@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <vector>
 
 namespace UiLib {
@@ -94,6 +95,19 @@ protected:
     void ProcessScrollBar(RECT rc, int cxRequired, int cyRequired);
     // Shows or hides a scroll bar during layout, without asking for another layout pass.
     static void ShowScrollBar(CScrollBarUI* bar, bool show);
+
+    // What the layouts share. The flow is the visible children that do not float, in order.
+    std::vector<CControlUI*> GetFlowChildren() const;
+    // Sizes the flow along the axis of one scroll bar: measure gets the room inside the inset
+    // (less the bar while it is shown) and gives the length the flow needs along that axis.
+    // When the answer changes whether the bar is needed, the flow is measured once more with
+    // the bar's new state; then the bar is shown or hidden and the scroll range set.
+    void SizeFlow(bool vertical, const std::function<int(SIZE room)>& measure);
+    // Places every visible floating child by its own offset and size.
+    void PlaceFloatingChildren();
+    // One row (horizontal) or column of the flow: lengths along the line shared by ShareLength,
+    // the other side from the inner rectangle within the child's fixed, min and max size.
+    void LayOutLine(bool horizontal);
 
     std::vector<CControlUI*> items_;  // owned
     RECT rcInset_ = {0, 0, 0, 0};
