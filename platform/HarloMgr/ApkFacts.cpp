@@ -102,27 +102,29 @@ bool ParseManifest(const std::string& bytes, ApkManifest& manifest)
         if (event != AE_TAG_START)
             continue;
         ++depth;
-        const std::string tag = AxmlTagName(parser.get());
-        const bool root = depth == 1 && tag == "manifest" && !sawRoot;
-        const bool child = depth == 2 && (tag == "application" || tag == "uses-sdk");
+        // Names are compared in place: a long name used by many tags is not copied for each.
+        const char* tag = AxmlTagName(parser.get());
+        const bool root = depth == 1 && strcmp(tag, "manifest") == 0 && !sawRoot;
+        const bool application = depth == 2 && strcmp(tag, "application") == 0;
+        const bool usesSdk = depth == 2 && strcmp(tag, "uses-sdk") == 0;
         if (depth == 1)
             sawRoot = true;
-        if (!root && !child)
+        if (!root && !application && !usesSdk)
             continue;
         for (uint32_t i = 0; i < AxmlAttrCount(parser.get()); ++i) {
-            const std::string name = AxmlAttrName(parser.get(), i);
+            const char* name = AxmlAttrName(parser.get(), i);
             std::string* field = nullptr;
-            if (root && name == "package")
+            if (root && strcmp(name, "package") == 0)
                 field = &manifest.package;
-            else if (root && name == "versionCode")
+            else if (root && strcmp(name, "versionCode") == 0)
                 field = &manifest.versionCode;
-            else if (root && name == "versionName")
+            else if (root && strcmp(name, "versionName") == 0)
                 field = &manifest.versionName;
-            else if (tag == "uses-sdk" && name == "minSdkVersion")
+            else if (usesSdk && strcmp(name, "minSdkVersion") == 0)
                 field = &manifest.minSdk;
-            else if (tag == "application" && name == "label")
+            else if (application && strcmp(name, "label") == 0)
                 field = &manifest.label;
-            else if (tag == "application" && name == "icon")
+            else if (application && strcmp(name, "icon") == 0)
                 field = &manifest.icon;
             if (field && field->empty())
                 *field = AttributeText(parser.get(), i);
@@ -152,6 +154,12 @@ void PutField(const std::string& utf8, char (&field)[kApkInfoField])
         return;
     std::wstring wide(static_cast<size_t>(count), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0], count);
+    // Every character takes a byte at least: more than the field holds need not be tried.
+    if (wide.size() >= kApkInfoField) {
+        wide.resize(kApkInfoField - 1);
+        if (wide.back() >= 0xD800 && wide.back() <= 0xDBFF)
+            wide.pop_back();
+    }
     while (!wide.empty()) {
         const int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
                                               nullptr, nullptr);

@@ -154,6 +154,14 @@ TEST_P(HarloApkInfo, FieldsFromTheApk)
     EXPECT_STREQ(out.minSdk, "19");
 }
 
+const std::string kLongLabelText = [] {
+    std::string text;
+    for (int i = 0; i < 129; ++i)
+        text += "\xD3\xCE";
+    return text;
+}();
+const char* const kLongLabelField = kLongLabelText.c_str();
+
 TestApk LiteralApk()
 {
     TestApk apk;
@@ -208,6 +216,16 @@ TestApk DamagedTable()
     return apk;
 }
 
+// A million CJK characters: the field takes the first 129 of them (two GBK bytes each).
+TestApk VeryLongLabel()
+{
+    TestApk apk = LiteralApk();
+    apk.label.clear();
+    for (int i = 0; i < 1000000; ++i)
+        apk.label += "\xE6\xB8\xB8";  // 游
+    return apk;
+}
+
 INSTANTIATE_TEST_SUITE_P(Apks, HarloApkInfo,
     ::testing::Values(
         ApkCase{"literal_label_and_icon", LiteralApk, "res/drawable/icon.png", "29", "My Game"},
@@ -218,7 +236,8 @@ INSTANTIATE_TEST_SUITE_P(Apks, HarloApkInfo,
         ApkCase{"densest_variant_missing", ReferencedApkMissingEntry, "res/mipmap-xxhdpi-v4/ic_launcher.png", "30",
                 "\xD3\xCE\xCF\xB7 Game"},
         ApkCase{"references_without_table", ReferencesWithoutTable, "", "30", "com.example.game"},
-        ApkCase{"damaged_table", DamagedTable, "", "30", "com.example.game"}),
+        ApkCase{"damaged_table", DamagedTable, "", "30", "com.example.game"},
+        ApkCase{"very_long_label", VeryLongLabel, "res/drawable/icon.png", "29", kLongLabelField}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HarloMgr, UnreadableApksGiveAZeroRecord)
