@@ -29,15 +29,16 @@ rm -f "$run/port"
 export DOVRELER_STANDIN_STATE
 DOVRELER_STANDIN_STATE=$(winepath -w "$run/standin-state" 2>/dev/null)
 service_pid=
+phone_pid=
 cleanup() {
-    exec 3>&-  # the service's lifeline: it ends when this closes
-    if [ -n "$service_pid" ]; then
+    exec 3>&- 4>&-  # the peers' lifelines: they end when these close
+    for pid in $service_pid $phone_pid; do
         for _ in $(seq 50); do
-            kill -0 "$service_pid" 2>/dev/null || break
+            kill -0 "$pid" 2>/dev/null || break
             sleep 0.1
         done
-        kill "$service_pid" 2>/dev/null || true
-    fi
+        kill "$pid" 2>/dev/null || true
+    done
     wine_env_end
 }
 trap cleanup EXIT
@@ -58,6 +59,25 @@ port=$(cat "$run/port")
 # From here on every program that is started must not inherit this connection.
 exec 3<>"/dev/tcp/127.0.0.1/$port"
 printf 'GET /_fake/lifeline HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n' >&3
+
+# A sample phone on USB: the fake companion app and the device helper stand-in's phone with
+# twenty apps (tests/peers/sample_phone.py); "立即连接" on the phone page connects it.
+rm -f "$run/phone-ports"
+python3 -B "$src/tests/peers/fake_phone.py" --ready "$run/phone-ports" --log "$run/fake_phone.log" \
+    --max-seconds 604800 3>&- &
+phone_pid=$!
+for _ in $(seq 150); do
+    [ -s "$run/phone-ports" ] && break
+    sleep 0.1
+done
+if [ -s "$run/phone-ports" ]; then
+    exec 4<>"/dev/tcp/127.0.0.1/$(cut -d' ' -f1 "$run/phone-ports")"
+    printf 'GET /_fake/lifeline HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n' >&4
+    python3 -B "$src/tests/peers/sample_phone.py" --phone-ready "$run/phone-ports" \
+        --state "$run/standin-state" --program "$build/bin" 3>&- 4>&- || echo "[run] the sample phone was not seeded"
+else
+    echo "[run] the fake companion app did not start (see $run/fake_phone.log); no sample phone"
+fi
 
 base="http://127.0.0.1:$port"
 export DOVRELER_WEB_SERVICE=$base DOVRELER_WEB_SITE=$base DOVRELER_DOWNLOAD_HOST=$base \
@@ -81,7 +101,7 @@ echo "[run] web service $base (sample site), stand-in state $run/standin-state"
 echo "[run] starting $exe; close its window to end"
 
 status=0
-wine "$exe" >"$run/wine.log" 2>&1 3>&- || status=$?
+wine "$exe" >"$run/wine.log" 2>&1 3>&- 4>&- || status=$?
 # Dovreler.exe ends a normal run with 1 (also when it only showed the window already running).
 if [ "$status" -eq 1 ]; then
     echo "[run] Dovreler.exe closed; the web service stops"

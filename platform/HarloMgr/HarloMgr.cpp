@@ -2,7 +2,8 @@
 // (or pc.ini); the phone is kept in the state folder "harlo" (see PhoneState.h), and adb
 // commands act on it.
 //
-// adb arguments understood: "install [-r] <apk>", "forward tcp:<a> tcp:<b>", "push <pc file>
+// adb arguments understood: "install [-r] <apk>", "forward tcp:<a> tcp:<b>" (a relay from the
+// PC's port a to the endpoint device.ini names for the phone's port b), "push <pc file>
 // <phone file>", "pull <phone file> <pc file>"; any other command is recorded in the call
 // log and does nothing. Phone paths that could leave the phone's folder are refused.
 //
@@ -22,6 +23,7 @@
 #include "ApkFacts.h"
 #include "HarloMgrApi.h"
 #include "PcFacts.h"
+#include "PhoneRelay.h"
 #include "PhoneState.h"
 #include "StandinCall.h"
 #include "StateFiles.h"
@@ -413,6 +415,11 @@ int __cdecl AdbPushFile(const wchar_t* adbArguments)
             }
             if (!phone.Present())
                 return call.Finish(0);
+            const std::string phonePort = WideToUtf8Text(words[2].substr(4));
+            if (!StartPhoneRelay(_wtoi(words[1].c_str() + 4), phone.PortEndpoint(phonePort))) {
+                call.Note("PC port in use");
+                return call.Finish(0);
+            }
             return call.Finish(phone.AddForward(WideToUtf8Text(words[1]), WideToUtf8Text(words[2])) ? 1 : 0);
         }
         if (words[0] == L"push")

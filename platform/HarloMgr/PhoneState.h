@@ -3,6 +3,8 @@
 //
 //   phone\device.ini   [device] state=none|device|offline|unauthorized (default none),
 //                               serial=<16 characters>, brand=<text>, version=<text>
+//                      [ports]  <phone port>=<host>:<port> where the phone's server listens
+//                               (the fake companion app), for adb's forwarding
 //   phone\apps\<package>.apk    the installed apps
 //   phone\fs\...       the phone's files: "/sdcard/a/b.png" is phone\fs\sdcard\a\b.png
 //   phone\running\<package>     an app that was started; it holds the activity
@@ -30,6 +32,7 @@ public:
     std::string Serial() const;
     std::string Brand() const { return device_.GetOr("device", "brand", ""); }
     std::string Version() const { return device_.GetOr("device", "version", ""); }
+    std::string PortEndpoint(const std::string& phonePort) const { return device_.GetOr("ports", phonePort, ""); }
 
     std::wstring AppPath(const std::string& package) const;
     std::wstring RunningPath(const std::string& package) const;

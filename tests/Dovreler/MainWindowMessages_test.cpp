@@ -398,14 +398,14 @@ TEST_F(MainWindowTest, DeviceChangesOfDeviceInterfacesGoToThePhoneConnection)
     volume.dbcv_size = sizeof volume;
     volume.dbcv_devicetype = DBT_DEVTYP_VOLUME;
     EXPECT_EQ(SendMessageW(Window(), WM_DEVICECHANGE, DBT_DEVICEARRIVAL, reinterpret_cast<LPARAM>(&volume)), 0);
-    EXPECT_FALSE(Traced("Dovreler  OnDeviceChange___the phone connection is not built yet"));
+    EXPECT_EQ(CurrentTab(), 0);
 
     DEV_BROADCAST_DEVICEINTERFACE_W device = {};
     device.dbcc_size = sizeof device;
     device.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
     EXPECT_EQ(SendMessageW(Window(), WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, reinterpret_cast<LPARAM>(&device)),
               0);
-    EXPECT_TRUE(Traced("Dovreler  OnDeviceChange___the phone connection is not built yet"));
+    EXPECT_EQ(Control(L"LaconnectUSB")->GetText(), CDuiString(L"请使用USB连接电脑和手机"));
     EXPECT_EQ(SendMessageW(Window(), WM_DEVICECHANGE, DBT_DEVICEARRIVAL, 0), 0);
     EXPECT_EQ(SendMessageW(Window(), WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0),
               DefWindowProcW(Window(), WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0));
@@ -438,55 +438,6 @@ TEST_F(MainWindowTest, CloseEndsTheMessageLoop)
     EXPECT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_FALSE(IsWindow(Window()));
 }
-
-struct FeatureMessageCase {
-    const char* name;
-    UINT message;
-    const char* trace;
-};
-
-void PrintTo(const FeatureMessageCase& c, std::ostream* os) { *os << c.name; }
-
-class FeatureMessageTest : public MainWindowTest, public ::testing::WithParamInterface<FeatureMessageCase> {};
-
-TEST_P(FeatureMessageTest, FeaturesNotBuiltYetSaySo)
-{
-    const FeatureMessageCase& c = GetParam();
-    Open();
-    WPARAM wParam = 0;
-    LPARAM lParam = 0;
-    // The messages that carry data get some, in their owner's form.
-    static const char kPhoneText[] = "{\"appName\":\"a\"}";
-    if (c.message == WM_PHONE_CONNECTED) {
-        wParam = reinterpret_cast<WPARAM>(new wchar_t[260]());  // freed by the window
-    } else if (c.message == WM_ANDROID_MSG) {
-        wParam = reinterpret_cast<WPARAM>(kPhoneText);
-    } else if (c.message == WM_ANDROID_PNG_UPDATE) {
-        wParam = reinterpret_cast<WPARAM>(L"a");
-        lParam = reinterpret_cast<LPARAM>(L"a.png");
-    }
-    SendMessageW(Window(), c.message, wParam, lParam);
-    EXPECT_TRUE(Traced(c.trace));
-    EXPECT_EQ(CurrentTab(), 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Messages, FeatureMessageTest,
-    ::testing::Values(
-        FeatureMessageCase{"ConnectPhoneInit", WM_CONNECT_PHONE_INIT,
-                           "Dovreler  WM_CONNECT_PHONE_INIT___the phone connection is not built yet"},
-        FeatureMessageCase{"PhoneConnected", WM_PHONE_CONNECTED,
-                           "Dovreler  WM_PHONE_CONNECTED___the phone connection is not built yet"},
-        FeatureMessageCase{"PhoneNotFound", WM_PHONE_NOT_FOUND,
-                           "Dovreler  WM_PHONE_NOT_FOUND___the phone connection is not built yet"},
-        FeatureMessageCase{"PhoneConnectError", WM_PHONE_CONNECT_ERROR,
-                           "Dovreler  WM_PHONE_CONNECT_ERROR___the phone connection is not built yet"},
-        FeatureMessageCase{"StartPhoneClient", WM_START_PHONE_CLIENT,
-                           "Dovreler  StartMobservClient___the phone connection is not built yet"},
-        FeatureMessageCase{"AndroidMsg", WM_ANDROID_MSG, "Dovreler  WM_ANDROID_MSG___the phone apps are not built yet"},
-        FeatureMessageCase{"AndroidPngUpdate", WM_ANDROID_PNG_UPDATE,
-                           "Dovreler  WM_ANDROID_PNG_UPDATE___the phone apps are not built yet"}),
-    [](const ::testing::TestParamInfo<FeatureMessageCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, TheBossKeyIsRegisteredReplacedAndCleared)
 {

@@ -37,7 +37,6 @@ TEST_F(MainWindowTest, OnPrepareRunsItsStepsInOrderAndEndsWithMainuiInitEnd)
     EXPECT_THAT(PrepareTraces(Traces()),
                 ElementsAre("Dovreler  VellMain::OnPrepare",
                             "Dovreler  VellMain::OnPrepare___InitEngineList",
-                            "Dovreler  RegisterUSBNoticefy___the phone connection is not built yet",
                             "Dovreler  VellMain::OnPrepare___RegisterUSBNoticefy",
                             "Dovreler  VellMain::OnPrepare___Normal", "Dovreler  VellMain::OnPrepare___Shadow",
                             "Dovreler  VellMain::OnPrepare___ScrollBar",

@@ -1,8 +1,10 @@
 // Dovreler.exe with the real page library, in a program folder of its own, against the fake
 // web service with the sample site's lists: the app page at start and after its fetch
-// (screenshots), and an install clicked in a recommended row that ends as a downloaded tile.
+// (screenshots), an install clicked in a recommended row and a download link clicked on the
+// game page, each ending as a downloaded tile.
 #include "CppSQLite3.h"
 #include "HostTestSupport.h"
+#include "support/UnixCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -90,8 +92,18 @@ protected:
         }
         return window;
     }
+    // A click at (x, y) of the window's client area, to the child window there if there is one.
     void ClickAt(HWND window, int x, int y)
     {
+        POINT pt = {x, y};
+        if (HWND child = ChildWindowFromPointEx(window, pt, CWP_SKIPINVISIBLE)) {
+            if (child != window) {
+                MapWindowPoints(window, child, &pt, 1);
+                window = child;
+                x = pt.x;
+                y = pt.y;
+            }
+        }
         PostMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
         PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
         PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
@@ -127,6 +139,7 @@ protected:
     HANDLE process_ = nullptr;
 };
 
+const char kJifeng[] = "\xE7\x96\xBE\xE9\xA3\x8E\xE8\xB5\x9B\xE8\xBD\xA6";  // 疾风赛车
 const char kFangkuai[] = "\xE6\x96\xB9\xE5\x9D\x97\xE7\x89\xA9\xE8\xAF\xAD";  // 方块物语
 
 }  // namespace
@@ -152,10 +165,18 @@ TEST_F(AppPageProgramTest, ShowsStoredTilesAndCachedAdvertsThenTheFetchedListsAn
             d.RunStatement((std::string("INSERT INTO AdvertiseItem VALUES ('") + name +
                             "', '', '\xE4\xBC\x91\xE9\x97\xB2', '10MB', '', 'http://127.0.0.1:1/a.apk', '')").c_str());
     }
+    ServeApk("jifeng", kJifeng);
     ServeSampleLists(4000);
     for (const char* logo : {"xingji", "fangkuai", "talou", "shuiguo", "longzhou", "jifeng"})
         web_.ServeFile(std::string("/logo/") + logo + ".png",
                        SampleSite() + "\\logo\\" + logo + ".png");
+
+    std::string page = ReadFileBytes(SampleSite() + "\\index.html");
+    for (size_t at; (at = page.find("{base}")) != std::string::npos;)
+        page.replace(at, 6, web_.BaseUrl());
+    FakeAnswer gamePage = FakeAnswer::Text(page);
+    gamePage.contentType = "text/html; charset=utf-8";
+    web_.Answer("/", gamePage);
 
     HWND window = Start();
     ASSERT_NE(window, nullptr);
@@ -163,10 +184,11 @@ TEST_F(AppPageProgramTest, ShowsStoredTilesAndCachedAdvertsThenTheFetchedListsAn
     Sleep(700);
     SaveWindowShot(window, "apppage-program-start.png");
 
-    ASSERT_TRUE(web_.WaitForRequests(1, "/logo/jifeng.png", 30000));
+    // The failing icon's three tries come just before the last favourite's icon.
+    ASSERT_TRUE(web_.WaitForRequests(3, "/logo/gone.png", 30000));
     Sleep(1500);
     SaveWindowShot(window, "apppage-program-filled.png");
-    EXPECT_EQ(web_.Requests("/logo/xingji.png").size(), 1u);
+    EXPECT_EQ(web_.Requests("/logo/shuiguo.png").size(), 1u);  // only the lists show it
 
     // The first favourite's install button: its row follows the two cached rows.
     ClickAt(window, 673, 441 + 2 * 92);
@@ -176,4 +198,31 @@ TEST_F(AppPageProgramTest, ShowsStoredTilesAndCachedAdvertsThenTheFetchedListsAn
     EXPECT_TRUE(downloaded) << "status " << TileStatus(kFangkuai);
     Sleep(500);
     SaveWindowShot(window, "apppage-program-installed.png");
+
+    // The game page's link hands the app to the page, which adds its tile.
+    ClickAt(window, 410, 45);
+    Sleep(2000);
+    SaveWindowShot(window, "apppage-program-gamepage.png");
+    ClickAt(window, 50, 669);  // 疾风赛车's 下载到电脑
+    downloaded = false;
+    for (int i = 0; i < 200 && !downloaded; ++i, Sleep(100))
+        downloaded = TileStatus(kJifeng) == -2;
+    EXPECT_TRUE(downloaded) << "status " << TileStatus(kJifeng);
+
+    // 安装到手机 with no phone connected: the QR dialog, its bitmap the download link.
+    // (a new tile brought the my-apps tab up: back to the game page first)
+    ClickAt(window, 410, 45);
+    Sleep(1500);
+    ClickAt(window, 134, 669);
+    HWND dialog = nullptr;
+    for (int i = 0; i < 100 && dialog == nullptr; ++i, Sleep(100))
+        dialog = FindWindowW(L"ApkQrcodeInstallDialog", nullptr);
+    ASSERT_NE(dialog, nullptr);
+    Sleep(700);
+    SaveWindowShot(dialog, "apppage-program-qrcode.png");
+    std::string decoded;
+    std::string bitmap = program_.File("apkIcons\\qrcode\\\xBC\xB2\xB7\xE7\xC8\xFC\xB3\xB5.bmp");  // GBK 疾风赛车
+    EXPECT_TRUE(RunUnixShell("zbarimg -q --raw " + ShellQuote(UnixPathOf(bitmap)), temp_.Path(), decoded));
+    EXPECT_EQ(decoded, web_.Url("/apk/jifeng.apk") + "\n");
+    PostMessageW(dialog, WM_CLOSE, 0, 0);
 }

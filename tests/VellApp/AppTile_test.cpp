@@ -157,6 +157,51 @@ TEST_F(AppTileTest, TilesComeBackFromTheDatabaseInANewContainer)
     EXPECT_FALSE(FileExists(dir.Path() + "\\..\\evil.apk"));
 }
 
+TEST_F(AppTileTest, IconsAndSourcesAreResolvedByTheirKind)
+{
+    Container();
+    tiles->LoadItems();
+    const std::wstring folder = Folder();
+    CreateDirectoryA(dir.File("picked").c_str(), nullptr);
+    WriteFileBytes(dir.File("picked\\logo.png"), "png");
+    WriteFileBytes(dir.File("picked\\local.apk"), "apk");
+    const std::wstring picked = folder + L"picked\\";
+    struct Case {
+        std::wstring icon;
+        int mode;
+        std::wstring source;
+        std::wstring wantIcon;
+        std::wstring wantSource;
+    };
+    const Case cases[] = {
+        // A stored icon that exists stays; one that is gone is looked for in the icon folder.
+        {picked + L"logo.png", CAppTileUI::kIconStored, L"http://host/a.apk", picked + L"logo.png", L"http://host/a.apk"},
+        {L"C:\\gone\\logo.png", CAppTileUI::kIconStored, L"x ftp://host/b.apk", folder + L"apkicons\\logo.png",
+         L"x ftp://host/b.apk"},
+        // An advert's icon is copied into the icon folder.
+        {picked + L"logo.png", CAppTileUI::kIconCopy, picked + L"local.apk", folder + L"apkicons\\logo.png",
+         picked + L"local.apk"},
+        // An address stays as it is, for the logo download.
+        {L"http://host/logo.png", CAppTileUI::kIconAsIs, L"C:\\gone\\c.apk", L"http://host/logo.png",
+         folder + L"apkdownloads\\c.apk"},
+        {L"http://host/logo.png", CAppTileUI::kIconStored, L"d.apk", L"http://host/logo.png",
+         folder + L"apkdownloads\\d.apk"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        CApkItem* item = tiles->AddItem((L"Tile" + std::to_wstring(n++)).c_str(), c.icon.c_str(), c.mode,
+                                        c.source.c_str(), 1);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(std::wstring(item->GetIconImage()), c.wantIcon) << n;
+        EXPECT_EQ(std::wstring(item->GetApkSource()), c.wantSource) << n;
+    }
+    EXPECT_EQ(ReadFileBytes(dir.File("apkicons\\logo.png")), "png");
+    EXPECT_EQ(tiles->AddItem(L"", L"", 0, L"http://host/x.apk", 1), nullptr);
+    EXPECT_EQ(tiles->AddItem(L"NoSource", L"", 0, L"", 1), nullptr);
+    EXPECT_EQ(tiles->AddItem(nullptr, L"", 0, L"http://host/x.apk", 1), nullptr);
+    EXPECT_EQ(tiles->GetCount(), 5);
+}
+
 TEST_F(AppTileTest, ASecondSaveUpdatesTheRowAndNamesDifferingInCaseAreTwoRows)
 {
     Container();
