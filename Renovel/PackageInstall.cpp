@@ -11,7 +11,10 @@
 #include <wchar.h>
 
 #include <algorithm>
+#include <atomic>
+#include <map>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -55,6 +58,38 @@ private:
 struct Swap {
     char kind;
     std::wstring name;
+};
+
+// Makes folders, each at most once per install: the unpacking asks for the same few folders
+// thousands of times.
+class FolderMaker {
+public:
+    // The folder of path (all before its last backslash) and its parents.
+    bool MakeParentOf(const std::wstring& path)
+    {
+        const size_t at = path.find_last_of(L'\\');
+        return at == std::wstring::npos || Make(path.substr(0, at));
+    }
+    bool Make(const std::wstring& folder)
+    {
+        if (folder.empty() || made_.count(folder))
+            return true;
+        const DWORD attributes = GetFileAttributesW(folder.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            const size_t at = folder.find_last_of(L'\\');
+            if (at != std::wstring::npos && at > 0)
+                Make(folder.substr(0, at));
+            if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+                return false;
+        } else if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            return false;
+        }
+        made_.insert(folder);
+        return true;
+    }
+
+private:
+    std::set<std::wstring> made_;
 };
 
 std::vector<Swap> ReadJournal(const std::wstring& path)
@@ -117,10 +152,17 @@ void RollBack(const InstallPaths& paths, const std::vector<Swap>& swaps)
             SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
             DeleteFileW(target.c_str());
         } else if (Exists(kept)) {
-            // The old file had left: whatever stands at its place now is the new one.
-            SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
-            DeleteFileW(target.c_str());
-            if (!MoveFileW(kept.c_str(), target.c_str()))
+            // One rename puts the old file back over whatever stands at its place. When the
+            // kept name was only a second link of the file still in place, the rename does
+            // nothing and the link goes.
+            bool restored = MoveFileExW(kept.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+            if (!restored) {
+                SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+                restored = MoveFileExW(kept.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+            }
+            if (restored)
+                DeleteFileW(kept.c_str());
+            else
                 Trace(std::wstring(L" ##Updater: cannot put back ") + target);
         }
     }
@@ -140,44 +182,108 @@ UnzipOutcome Abandon(const InstallPaths& paths, const std::vector<Swap>& swaps, 
     return outcome;
 }
 
-bool SameName(const std::wstring& a, const std::wstring& b)
+std::wstring FoldedName(std::wstring name)
 {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        wchar_t x = towlower(a[i]), y = towlower(b[i]);
-        if (x == L'/')
-            x = L'\\';
-        if (y == L'/')
-            y = L'\\';
-        if (x != y)
-            return false;
-    }
-    return true;
+    for (wchar_t& c : name)
+        c = towlower(c);
+    return name;
 }
 
-bool IsVersionRecord(const std::wstring& name) { return SameName(name, L"autoupdate\\curjson"); }
+// Names are held with backslashes.
+bool IsVersionRecord(const std::wstring& name) { return FoldedName(name) == L"autoupdate\\curjson"; }
 
 // Moves one staged file into place, the old one to the backup (or the undo folder).
-bool SwapIn(const InstallPaths& paths, const std::wstring& name, Journal& journal, std::vector<Swap>& swaps)
+bool SwapIn(const InstallPaths& paths, const std::wstring& name, bool earlierBackups, FolderMaker& folders,
+            Journal& journal, std::vector<Swap>& swaps)
 {
     const std::wstring target = paths.target + name;
-    if (IsFolder(target))
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return false;
     char kind = 'A';
-    if (Exists(target))
-        kind = Exists(paths.backup + name) ? 'U' : 'R';
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        kind = earlierBackups && Exists(paths.backup + name) ? 'U' : 'R';
     const std::wstring kept = (kind == 'U' ? paths.undo : paths.backup) + name;
     if (!journal.Add(kind, name))
         return false;
     swaps.push_back({kind, name});
-    if (kind != 'A') {
-        MakeParentDirs(kept.c_str());
-        if (!MoveFileW(target.c_str(), kept.c_str()))
-            return false;
+    const std::wstring staged = paths.stage + name;
+    if (kind == 'A')
+        return folders.MakeParentOf(target) && MoveFileW(staged.c_str(), target.c_str()) != 0;
+    // A file held open by a running program cannot be replaced: nothing is done to it.
+    const HANDLE probe = CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, 0, nullptr);
+    if (probe == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(probe);
+    if (!folders.MakeParentOf(kept))
+        return false;
+    // The old file gets its kept name as a second link, then one rename puts the new file in
+    // its place: the program folder never lacks the file.
+    if (CreateHardLinkW(kept.c_str(), target.c_str(), nullptr)) {
+        bool replaced = MoveFileExW(staged.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+        if (!replaced && (attributes & FILE_ATTRIBUTE_READONLY)) {
+            SetFileAttributesW(target.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+            replaced = MoveFileExW(staged.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+            SetFileAttributesW(kept.c_str(), attributes);  // the backup as it was
+        }
+        if (!replaced)
+            DeleteFileW(kept.c_str());  // the old file stayed in place: its second name goes
+        return replaced;
     }
-    MakeParentDirs(target.c_str());
-    return MoveFileW((paths.stage + name).c_str(), target.c_str()) != 0;
+    // A file system without links: the old file moves out first.
+    return MoveFileW(target.c_str(), kept.c_str()) && MoveFileW(staged.c_str(), target.c_str());
+}
+
+struct Staged {
+    int index;
+    std::wstring name;
+    bool readOnly;
+};
+
+// Extracts entry index into a new file of its own handle.
+bool UnpackTo(ZipArchiveHandle zip, int index, const std::wstring& path)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    const bool unpacked = UnzipEntry(zip, index, file, 0, kZipFromHandle) == kZipOk;
+    CloseHandle(file);
+    return unpacked;
+}
+
+// Unpacks the entries into the staging folder (their folders exist); every file is left
+// writable. False when one could not be unpacked.
+bool StageEntries(const wchar_t* package, const std::wstring& stage, const std::vector<Staged>& entries)
+{
+    const unsigned threads = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+    std::atomic<bool> failed{false};
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        ZipArchiveHandle zip = OpenZipArchive(package, 0, kZipFromFile);
+        if (!zip) {
+            failed = true;
+            return;
+        }
+        for (size_t i; !failed && (i = next.fetch_add(1)) < entries.size();) {
+            const std::wstring path = stage + entries[i].name;
+            if (!UnpackTo(zip, entries[i].index, path)) {
+                Trace(std::wstring(L" ##Updater: cannot unpack ") + entries[i].name);
+                failed = true;
+            } else if (entries[i].readOnly) {
+                SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            }
+        }
+        CloseZipArchive(zip);
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread& thread : pool)
+        thread.join();
+    return !failed;
 }
 
 }  // namespace
@@ -220,15 +326,18 @@ UnzipOutcome UnzipAll(const wchar_t* package, const wchar_t* target, const wchar
         return UnzipOutcome::NotOpened;
     const InstallPaths paths = PathsFor(target, backup);
     RemoveFolderTree(WithoutSlash(paths.stage));
+    // Without a backup folder yet, no entry has an earlier backup.
+    const bool earlierBackups = IsFolder(WithoutSlash(paths.backup));
+    FolderMaker folders;
 
-    // Stage: every file entry into the staging folder; the program folder only gains folders.
+    // List the entries: folder entries only make their folder; a later entry of a name wins.
     ZipEntryInfoW info;
     GetZipEntry(zip, -1, &info);
     const int count = info.index;
-    std::vector<std::wstring> names;
-    std::vector<std::wstring> programs;
+    std::vector<Staged> entries;
+    std::map<std::wstring, size_t> byName;  // the name folded to lower case -> entries index
     bool staged = true;
-    for (int i = 0; i < count && staged; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (GetZipEntry(zip, i, &info) != kZipOk) {
             staged = false;
             break;
@@ -243,23 +352,25 @@ UnzipOutcome UnzipAll(const wchar_t* package, const wchar_t* target, const wchar
             EnsureFolders(target, name.c_str());
             continue;
         }
-        const std::wstring stagedFile = paths.stage + name;
-        MakeParentDirs(stagedFile.c_str());
-        SetFileAttributesW(stagedFile.c_str(), FILE_ATTRIBUTE_NORMAL);
-        if (UnzipEntry(zip, i, stagedFile.c_str(), 0, kZipFromFile) != kZipOk) {
-            Trace(std::wstring(L" ##Updater: cannot unpack ") + name);
-            staged = false;
-            break;
-        }
-        SetFileAttributesW(stagedFile.c_str(), FILE_ATTRIBUTE_NORMAL);
-        const auto same = [&](const std::wstring& other) { return SameName(other, name); };
-        if (std::find_if(names.begin(), names.end(), same) == names.end()) {
-            names.push_back(name);
-            if (IsPortableExecutableName(name.c_str()))
-                programs.push_back(stagedFile);
-        }
+        const Staged entry{i, name, (info.attributes & FILE_ATTRIBUTE_READONLY) != 0};
+        const auto known = byName.emplace(FoldedName(name), entries.size());
+        if (known.second)
+            entries.push_back(entry);
+        else
+            entries[known.first->second] = entry;
+        staged = staged && folders.MakeParentOf(paths.stage + name);
     }
     CloseZipArchive(zip);
+    // Unpack into the staging folder on a few threads, each with its own reader: the time goes
+    // into inflating.
+    staged = staged && StageEntries(package, paths.stage, entries);
+    std::vector<std::wstring> names;
+    std::vector<std::wstring> programs;
+    for (const Staged& entry : entries) {
+        names.push_back(entry.name);
+        if (IsPortableExecutableName(entry.name.c_str()))
+            programs.push_back(paths.stage + entry.name);
+    }
     if (!staged)
         return Abandon(paths, {}, UnzipOutcome::Incomplete);
     if (check && !check(programs, checkContext))
@@ -273,7 +384,7 @@ UnzipOutcome UnzipAll(const wchar_t* package, const wchar_t* target, const wchar
         Journal journal(paths.journal);
         swapped = journal.Open();
         for (size_t i = 0; swapped && i < names.size(); ++i) {
-            swapped = SwapIn(paths, names[i], journal, swaps);
+            swapped = SwapIn(paths, names[i], earlierBackups, folders, journal, swaps);
             if (!swapped)
                 Trace(std::wstring(L" ##Updater: cannot replace ") + paths.target + names[i]);
         }

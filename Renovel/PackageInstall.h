@@ -1,7 +1,7 @@
 // Unpacking an update package over the program folder so that the user always has one whole
-// version: the entries are first extracted into a staging folder beside the backups, then each
-// program file is swapped in by renames (the replaced one moving into the backup folder), the
-// version record autoupdate/curjson last. A journal beside the backup folder lists each swap
+// version: the entries are first extracted (on a few threads) into a staging folder beside the
+// backups, then each program file is swapped in by renames (the replaced one moving into the
+// backup folder), the version record autoupdate/curjson last. A journal beside the backup folder lists each swap
 // before it happens; while it exists the install is unfinished, and RecoverUnfinishedInstalls
 // puts every file back as it was.
 //

@@ -40,9 +40,12 @@ bool StartProcess(const wchar_t* application, const wchar_t* commandLine)
         CloseHandle(info.hProcess);
         return true;
     }
-    wchar_t text[260];
-    swprintf(text, 260, L"%ls %ls err = %d", application ? application : L"(null)", commandLine ? commandLine : L"(null)",
-             static_cast<int>(GetLastError()));
+    // The trace is cut to 260 characters.
+    const DWORD error = GetLastError();
+    std::wstring text = std::wstring(application ? application : L"(null)") + L" " +
+                        (commandLine ? commandLine : L"(null)") + L" err = " + std::to_wstring(error);
+    if (text.size() > 259)
+        text.resize(259);
     Trace(text);
     return false;
 }
@@ -107,7 +110,8 @@ void StartMainProgram()
     wchar_t drive[_MAX_DRIVE], folder[_MAX_DIR];
     _wsplitpath(own, drive, folder, nullptr, nullptr);
     wchar_t path[MAX_PATH];
-    swprintf(path, MAX_PATH, L"%ls\\%ls..\\..\\..\\Dovreler.exe", drive, folder);
+    if (swprintf(path, MAX_PATH, L"%ls\\%ls..\\..\\..\\Dovreler.exe", drive, folder) < 0)
+        return;
     Trace(path);
     StartProcess(path, nullptr);
     ShellExecuteW(nullptr, nullptr, path, nullptr, nullptr, SW_SHOWNORMAL);

@@ -61,7 +61,7 @@ exec 3<>"/dev/tcp/127.0.0.1/$port"
 printf 'GET /_fake/lifeline HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n' >&3
 
 # A sample phone on USB: the fake companion app and the device helper stand-in's phone with
-# twenty apps (tests/peers/sample_phone.py); "立即连接" on the phone page connects it.
+# twenty apps (tests/peers/sample_phone.py), present at start, so the program connects it.
 rm -f "$run/phone-ports"
 python3 -B "$src/tests/peers/fake_phone.py" --ready "$run/phone-ports" --log "$run/fake_phone.log" \
     --max-seconds 604800 3>&- &

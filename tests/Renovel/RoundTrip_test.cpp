@@ -91,7 +91,7 @@ TEST_F(RoundTrip, TheReleasedProgramUpdatesItselfToTheNextRelease)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(GetWindow(window, GW_OWNER), FindMainWindow());
     ASSERT_TRUE(WaitUntil([&] { return (GetWindowLongW(window, GWL_STYLE) & WS_MAXIMIZEBOX) == 0; }, 5000));
-    SaveScreenShot("renovel-roundtrip-over-main");
+    SaveScreenShot("renovel-roundtrip-over-main");  // also lets the window settle before the click
 
     ClickAt(window, kOk.x, kOk.y);
     EXPECT_NE(main.Wait(15000), STILL_ACTIVE);
@@ -118,6 +118,20 @@ TEST_F(RoundTrip, TheReleasedProgramUpdatesItselfToTheNextRelease)
     Sleep(2000);  // the shell's second start has found the first
     EXPECT_EQ(ProcessesNamed(L"Dovreler.exe").size(), 1u);
     EXPECT_EQ(ReadCurjsonVersion(WideFromAnsi(File("autoupdate\\curjson"))), "1.3.0");
+
+    // The restarted program's version dialog, through its settings menu (a shot: its label is
+    // drawn, not a window text).
+    HWND restarted = FindMainWindow();
+    DWORD restartedId = 0;
+    GetWindowThreadProcessId(restarted, &restartedId);
+    ClickAt(restarted, 920, 15);  // BtnSet
+    HWND menu = WaitForProcessWindow(L"UiLibMenuWnd", restartedId, 10000);
+    ASSERT_NE(menu, nullptr);
+    Sleep(300);
+    ClickAt(menu, 66, 4 + 28 * 2 + 14);  // MenuVer, the third item
+    HWND version = WaitForProcessWindow(L"VellVer", restartedId, 10000);
+    ASSERT_NE(version, nullptr);
+    SaveWindowShot(version, "renovel-roundtrip-version");
 }
 
 TEST_F(RoundTrip, WithTheNewestVersionTheProgramStartsWithoutAnUpdaterWindow)

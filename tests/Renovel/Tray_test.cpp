@@ -46,10 +46,15 @@ TEST(Tray, TheIconIsAddedAnimatedGivesItsBalloonAndGoes)
     EXPECT_STREQ(g_trayIcon.szInfoTitle, L"托盘程序");
     EXPECT_EQ(Count(traces.Lines(), "tray timer 2400"), 2);
     Sleep(500);
-    // Without a desktop's own tray, Wine shows its icons in a small window at the top left.
-    const RECT corner = {0, 0, 320, 96};
-    SavePng(WideFromAnsi(ProgramFolder() + "\\..\\renovel-tray.png"), corner.right, corner.bottom,
-            CaptureScreen(corner));
+    // Without a desktop's own tray, Wine shows its icons in a small window at the top left;
+    // the shot is that corner four times enlarged.
+    const int cx = 168, cy = 48, zoom = 4;
+    const std::vector<DWORD> corner = CaptureScreen({0, 0, cx, cy});
+    std::vector<DWORD> enlarged(static_cast<size_t>(cx * zoom) * cy * zoom);
+    for (int y = 0; y < cy * zoom; ++y)
+        for (int x = 0; x < cx * zoom; ++x)
+            enlarged[static_cast<size_t>(y) * cx * zoom + x] = corner[static_cast<size_t>(y / zoom) * cx + x / zoom];
+    SavePng(WideFromAnsi(ProgramFolder() + "\\..\\renovel-tray.png"), cx * zoom, cy * zoom, enlarged);
 
     // The shell came back: the icon is added again.
     PostMessageW(tray, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);

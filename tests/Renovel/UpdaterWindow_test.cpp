@@ -32,6 +32,16 @@ std::vector<std::pair<std::string, std::string>> ProgramFiles(std::vector<std::p
     return files;
 }
 
+// The copy's window once its skin's "windowinit" has come (the maximise box is gone then).
+HWND WaitForUpdaterWindow(DWORD processId)
+{
+    HWND window = WaitForProcessWindow(L"Updater", processId);
+    if (window && !WaitUntil([&] { return (GetWindowLongW(window, GWL_STYLE) & WS_MAXIMIZEBOX) == 0; }, 10000))
+        return nullptr;
+    Sleep(200);
+    return window;
+}
+
 POINT TopLeft(HWND window)
 {
     RECT rc = {};
@@ -95,7 +105,7 @@ TEST_F(UpdaterWindow, OkClosesAMainProgramThatIgnoresQuitInstallsAndDoneStartsTh
     Child* main = StartMain(true);
     const std::string oldMain = Folder().Read("Dovreler.exe");
     Child* copy = StartCopy("1.3.0", "00-1A", "Windows%207%20SP1");
-    HWND window = WaitForProcessWindow(L"Updater", copy->Id());
+    HWND window = WaitForUpdaterWindow(copy->Id());
     ASSERT_NE(window, nullptr);
     const POINT corner = TopLeft(window);
     ClickAt(window, kOk.x, kOk.y);
