@@ -76,7 +76,7 @@ bool IsDownloadUrl(const wchar_t* url)
 int AdvertSizeMB(const wchar_t* size)
 {
     int mb = 0;
-    return size != nullptr && swscanf(size, L"%dMB", &mb) >= 1 ? mb : 0;
+    return size != nullptr && swscanf(size, L"%dMB", &mb) >= 1 && mb > 0 ? mb : 0;
 }
 
 int WebSizeMB(const wchar_t* size)

@@ -31,7 +31,8 @@ void AddLocalApkFile(const std::wstring& path, CAppTileUI* tiles, UiLib::CTabLay
 // Download URLs the page accepts from outside: http:// and https:// only.
 bool IsDownloadUrl(const wchar_t* url);
 // The whole MiB of a size text: "%dMB" for adverts (12.5MB gives 12), "%fM" cut toward zero
-// for web requests (12.7M gives 12); 0 without a leading number.
+// for web requests (12.7M gives 12); 0 without a leading number, for a negative one, and for
+// one beyond an int.
 int AdvertSizeMB(const wchar_t* size);
 int WebSizeMB(const wchar_t* size);
 

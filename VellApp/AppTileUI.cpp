@@ -24,7 +24,7 @@ const char* const kColumns[] = {"Name", "Icon", "Apk", "Status", "ApkSizeDesc"};
 constexpr int kSqliteCorrupt = 11;
 constexpr int kSqliteNotADatabase = 26;
 
-void Trace(const std::wstring& text) { OutputDebugStringW((L"VellAppUI  CAppTileUI::" + text).c_str()); }
+void Trace(const char* text) { OutputDebugStringA((std::string("VellAppUI  CAppTileUI::") + text).c_str()); }
 
 void TraceError(const char* step, const CppSQLite3Exception& e)
 {
@@ -164,7 +164,7 @@ void CAppTileUI::OpenDatabase(const std::wstring& path)
 {
     std::lock_guard<std::mutex> hold(dbLock_);
     if (!StoredText(path.c_str(), dbPathUtf8_)) {
-        Trace(L"OpenDatabase___the path does not fit");
+        Trace("OpenDatabase___the path does not fit");
         return;
     }
     try {
@@ -202,7 +202,7 @@ void CAppTileUI::RepairDatabase()
     if (damage == kSqliteNotADatabase || damage == kSqliteCorrupt) {
         // Kept for whoever wants to look at it; the tiles start afresh in an empty file.
         const std::wstring path = LoadedText(dbPathUtf8_.c_str());
-        Trace(L"LoadItems___VellApp.db is damaged; kept as VellApp.db.damaged, starting with no tiles");
+        Trace("LoadItems___VellApp.db is damaged; kept as VellApp.db.damaged, starting with no tiles");
         try {
             db_.CloseDatabase();
         } catch (const CppSQLite3Exception& e) {
@@ -231,7 +231,7 @@ void CAppTileUI::RepairDatabase()
         expected = _stricmp(columns[i].c_str(), kColumns[i]) == 0;
     if (expected)
         return;
-    Trace(L"LoadItems___table ApkItem has other columns; kept as ApkItem_unreadable, starting with no tiles");
+    Trace("LoadItems___table ApkItem has other columns; kept as ApkItem_unreadable, starting with no tiles");
     try {
         for (int n = 0;; ++n) {
             const std::string name = n == 0 ? "ApkItem_unreadable" : "ApkItem_unreadable" + std::to_string(n);
@@ -277,7 +277,7 @@ CApkItem* CAppTileUI::AddItem(const wchar_t* name, const wchar_t* icon, int icon
         return nullptr;
     CApkItem* item = AsItem(template_.Create(&callback_, GetManager(), nullptr));
     if (item == nullptr) {
-        Trace(L"AddItem___the tile template builds nothing");
+        Trace("AddItem___the tile template builds nothing");
         return nullptr;
     }
     item->InitControls();
@@ -501,7 +501,7 @@ void CAppTileUI::SaveItem(CApkItem* item)
         state = kDownloaded;
     std::string name;
     if (!StoredText(item->GetApkName(), name)) {
-        Trace(L"SaveItem___the name does not fit");
+        Trace("SaveItem___the name does not fit");
         return;
     }
     try {
@@ -514,7 +514,7 @@ void CAppTileUI::SaveItem(CApkItem* item)
         std::string icon;
         std::string source;
         if (!StoredText(item->GetIconImage(), icon) || !StoredText(item->GetApkSource(), source)) {
-            Trace(L"SaveItem___the icon or the source does not fit");
+            Trace("SaveItem___the icon or the source does not fit");
             return;
         }
         const int size = item->GetTotalSizeMB();

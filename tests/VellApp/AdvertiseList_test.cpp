@@ -243,6 +243,18 @@ TEST_F(AdvertiseListTest, SavedRowsLoadAgainWithTheirTexts)
         EXPECT_EQ(RowDetail(row), L"http://h/d?x='1'");
     }
     EXPECT_TRUE(found);
+    // The icons of one list go to the rows of the same index of another, as far as it has rows.
+    TestPages two(2);
+    for (int i = 0; i < 3; ++i)
+        two[0].list->AddAdvertiseItem(L"a", (L"C:\\icons\\" + std::to_wstring(i) + L".png").c_str(), L"t", L"1MB",
+                                      L"d", L"http://h/a.apk", L"");
+    two[1].list->AddAdvertiseItem(L"b", L"http://h/b.png", L"t", L"1MB", L"d", L"http://h/b.apk", L"");
+    CopyListIcons(two[0].list, two[1].list);
+    EXPECT_EQ(RowIcon(two[1].list->GetItemAt(0)), RowIcon(two[0].list->GetItemAt(0)));
+    EXPECT_EQ(RowInstallText(two[1].list->GetItemAt(0)),
+              L"http://h/b.apk -+-+- " + RowIcon(two[0].list->GetItemAt(0)) + L" -+-+- 1MB");
+    EXPECT_EQ(two[1].list->GetCount(), 1);
+
     list->ClearAdvertiseItems();
     EXPECT_EQ(list->GetCount(), 0);
 }

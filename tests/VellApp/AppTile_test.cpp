@@ -6,6 +6,7 @@
 #include "CppSQLite3.h"
 #include "PageTestSupport.h"
 #include "TextHelpers.h"
+#include "support/DebugOutputCapture.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
@@ -340,7 +341,14 @@ TEST_F(AppTileTest, ADamagedDatabaseGivesAnEmptyAreaAndTheNextSaveWorks)
         DeleteFileA((DbPath() + ".damaged").c_str());
         d.make(*this);
         Container();
-        EXPECT_EQ(tiles->LoadItems(), 0) << d.name;
+        {
+            DebugOutputCapture traces;
+            EXPECT_EQ(tiles->LoadItems(), 0) << d.name;
+            bool told = false;
+            for (const std::string& line : traces.Lines())
+                told |= line.find("starting with no tiles") != std::string::npos;
+            EXPECT_TRUE(told) << d.name << ": a trace tells what happened";
+        }
         CApkItem* item = tiles->AddItem(L"After", L"", CAppTileUI::kIconAsIs, L"http://host/a.apk", 1);
         tiles->SaveItem(item);
         EXPECT_EQ(Rows(), (std::vector<Row>{{L"After", L"", L"http://host/a.apk", kNotDownloaded, 1}})) << d.name;

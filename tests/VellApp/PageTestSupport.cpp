@@ -1,7 +1,6 @@
 #include "PageTestSupport.h"
 
 #include "UiDispatcher.h"
-#include "support/TempDir.h"
 
 #include <UiLib/UiLib.h>
 
@@ -29,6 +28,35 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs)
 void PumpFor(DWORD ms)
 {
     PumpUntil([] { return false; }, ms);
+}
+
+namespace {
+
+std::wstring Variable(const wchar_t* name)
+{
+    wchar_t value[MAX_PATH];
+    const DWORD n = GetEnvironmentVariableW(name, value, MAX_PATH);
+    return n > 0 && n < MAX_PATH ? std::wstring(value, n) : std::wstring();
+}
+
+void Restore(const wchar_t* name, const std::wstring& value)
+{
+    SetEnvironmentVariableW(name, value.empty() ? nullptr : value.c_str());
+}
+
+}  // namespace
+
+PageTest::PageTest() : previousTmp_(Variable(L"TMP")), previousTemp_(Variable(L"TEMP"))
+{
+    const std::wstring folder = WideFromAnsi(temp_.Path());
+    SetEnvironmentVariableW(L"TMP", folder.c_str());
+    SetEnvironmentVariableW(L"TEMP", folder.c_str());
+}
+
+PageTest::~PageTest()
+{
+    Restore(L"TMP", previousTmp_);
+    Restore(L"TEMP", previousTemp_);
 }
 
 void PageTest::SetUp()

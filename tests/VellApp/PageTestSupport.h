@@ -5,6 +5,7 @@
 
 #include "AndroidVM.h"
 #include "IApkItemSuperviser.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -19,10 +20,18 @@
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000);
 void PumpFor(DWORD ms);
 
-// Resource folder, dispatcher and GDI+ for one test.
+// Resource folder, dispatcher and GDI+ for one test, and a temporary folder of its own (TMP
+// and TEMP): the emulator bridge extracts manifests into one file there, which tests running
+// at the same time must not share.
 class PageTest : public ::testing::Test {
 protected:
+    PageTest();
+    ~PageTest() override;
     void SetUp() override;
+
+private:
+    TempDir temp_{"pagetemp"};
+    std::wstring previousTmp_, previousTemp_;
 };
 
 // A bridge that records its calls ("StartApk <path> <parseOnly>", "Uninstall <path>",
