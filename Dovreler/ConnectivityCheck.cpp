@@ -1,10 +1,9 @@
 #include "ConnectivityCheck.h"
 
+#include "BackgroundWorkers.h"
 #include "HttpGetText.h"
-#include "ScopedWin.h"
 #include "WindowMessages.h"
 
-#include <process.h>
 #include <windows.h>
 
 unsigned __stdcall ConnectivityCheckThread(void* param)
@@ -17,6 +16,5 @@ unsigned __stdcall ConnectivityCheckThread(void* param)
 
 void StartConnectivityCheck(void* window)
 {
-    ScopedHandle thread(
-        reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, ConnectivityCheckThread, window, 0, nullptr)));
+    StartBackgroundWorker([window] { ConnectivityCheckThread(window); });
 }

@@ -6,5 +6,5 @@
 // answer came, WM_NET_OFFLINE when none did. Returns 1 online, 0 offline.
 unsigned __stdcall ConnectivityCheckThread(void* param);
 
-// Starts the check on its own thread, not waited for.
+// Starts the check on a background worker (BackgroundWorkers.h).
 void StartConnectivityCheck(void* window);

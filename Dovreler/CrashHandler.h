@@ -4,6 +4,8 @@
 // dovreler_crash_handler object into the program.
 #pragma once
 
+#include "PureCall.h"
+
 #include <windows.h>
 
 struct CrashDumpState {
@@ -19,7 +21,7 @@ struct CrashDumpState {
 // differ from the 0 and 1 of normal ends.
 constexpr DWORD kCrashTerminate = 0xE0445641;         // std::terminate: an escaped C++ exception
 constexpr DWORD kCrashAbort = 0xE0445642;             // abort() (SIGABRT)
-constexpr DWORD kCrashPureCall = 0xE0445643;          // a pure virtual call
+constexpr DWORD kCrashPureCall = kPureCallException;  // a pure virtual call, in any module
 constexpr DWORD kCrashInvalidParameter = 0xE0445644;  // a C runtime function's invalid parameter
 
 // Points the handler at the process's state, makes its lock and installs CrashDumpFilter as

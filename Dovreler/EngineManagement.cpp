@@ -1,5 +1,6 @@
 #include "EngineManagement.h"
 
+#include "BackgroundWorkers.h"
 #include "CTCharTranslate.h"
 #include "ControlCast.h"
 #include "EngineCheck.h"
@@ -7,13 +8,11 @@
 #include "EngineStartup.h"
 #include "EngineTexts.h"
 #include "MainGlobals.h"
-#include "ScopedWin.h"
 #include "Trace.h"
 #include "VellConfig.h"
 #include "VellMain.h"
 #include "WindowMessages.h"
 
-#include <process.h>
 #include <string.h>
 
 #include <string>
@@ -112,8 +111,7 @@ void EndEnvironmentCheck(VellMain& main)
 
 bool StartThread(unsigned(__stdcall* entry)(void*), void* param)
 {
-    ScopedHandle thread(reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, entry, param, 0, nullptr)));
-    return thread.Valid();
+    return StartBackgroundWorker([entry, param] { entry(param); });
 }
 
 }  // namespace

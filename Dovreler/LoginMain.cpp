@@ -1,13 +1,12 @@
 #include "LoginMain.h"
 
+#include "BackgroundWorkers.h"
 #include "LoginRequest.h"
 #include "LoginWnd.h"
 #include "ModalDialog.h"
 #include "PostedText.h"
 #include "VellConfig.h"
 #include "WindowMessages.h"
-
-#include <thread>
 
 using namespace UiLib;
 
@@ -111,7 +110,7 @@ void AutoLoginAtStart(HWND mainWindow)
     Trace(L"AutoLoginAtStart___Request");
     autoLoginAskedAt = loginChanges;
     autoLoginPending = true;
-    std::thread([mainWindow, user, password]() mutable {
+    StartBackgroundWorker([mainWindow, user, password]() mutable {
         if (RequestLogin(user, password) == LoginAnswer::Accepted) {
             Trace(L"AutoLoginAtStart___Accepted");
             wchar_t* postedUser = NewPostedText(user.c_str());
@@ -125,6 +124,6 @@ void AutoLoginAtStart(HWND mainWindow)
             Trace(L"AutoLoginAtStart___NotAccepted");
         }
         Wipe(password);
-    }).detach();
+    });
     Wipe(password);
 }

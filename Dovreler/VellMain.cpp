@@ -1,5 +1,6 @@
 #include "VellMain.h"
 
+#include "BackgroundWorkers.h"
 #include "ControlCast.h"
 #include "EngineManagement.h"
 #include "JsCallBack.h"
@@ -9,13 +10,11 @@
 #include "PageFactories.h"
 #include "PhoneConnection.h"
 #include "ProgramHelpers.h"
-#include "ScopedWin.h"
 #include "ServicePages.h"
 #include "Trace.h"
 #include "WindowMessages.h"
 #include "WkeWebkitUI.h"
 
-#include <process.h>
 #include <string.h>
 #include <wchar.h>
 
@@ -180,7 +179,7 @@ void VellMain::OnPrepare()
     }
     Trace(L"Dovreler  VellMain::OnPrepare___WebGameDown___End");
 
-    ScopedHandle worker(reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, MainWndThreadOperation, this, 0, nullptr)));
+    StartBackgroundWorker([this] { MainWndThreadOperation(this); });
 
     Trace(L"Dovreler  VellMain::OnPrepare___GetPrivateProfileString");
     CBossKey::PostAtStart(m_hWnd);

@@ -1,5 +1,6 @@
 // The entry of Dovreler.exe: one instance at a time, the process-wide libraries, the main
 // window and its message loop.
+#include "BackgroundWorkers.h"
 #include "Trace.h"
 #include "VellMain.h"
 #include "WindowMessages.h"
@@ -58,6 +59,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
     ShowWindow(main->GetHWND(), SW_SHOW);
 
     UiLib::CPaintManagerUI::MessageLoop();
+    // The window is gone; the workers it started end before the libraries they use shut down.
+    WaitForBackgroundWorkers(kBackgroundWorkersExitWaitMs);
 
     wkeShutdown();
     curl_global_cleanup();

@@ -108,6 +108,24 @@ INSTANTIATE_TEST_SUITE_P(Faults, FaultWithoutException,
                              return std::string(info.param.mode) + (info.param.window ? "_window_program" : "");
                          });
 
+// A pure virtual call inside UiLib_u.dll, made in a process with the crash handler (as
+// Dovreler.exe is) and in one without it.
+TEST_F(CrashHandler, APureVirtualCallInsideTheUiLibraryEndsAsThePureCallItIs)
+{
+    ASSERT_TRUE(CopyFileA((TestProgramFolder() + "\\UiLib_u.dll").c_str(), dir_.File("UiLib_u.dll").c_str(), FALSE));
+    const std::string handled = CopyHelper("pure_call_helper.exe", dir_.Path(), "pure_call_helper.exe");
+    ExpectOneDump(dir_.Path(), handled, "", kCrashPureCall, "pure_call_helper.exe");
+
+    // Without the handler: no dump, but no success either.
+    TempDir plainDir("crash-plain");
+    ASSERT_TRUE(
+        CopyFileA((TestProgramFolder() + "\\UiLib_u.dll").c_str(), plainDir.File("UiLib_u.dll").c_str(), FALSE));
+    const std::string plain = CopyHelper("pure_call_helper_plain.exe", plainDir.Path(), "pure_call_helper_plain.exe");
+    ChildProcess child(plain, "");
+    EXPECT_EQ(child.Wait(60000), kCrashPureCall);
+    EXPECT_TRUE(ReadFiles(plainDir.Path(), "*.dmp").empty());
+}
+
 TEST_F(CrashHandler, AProgramThatDoesNotCrashLeavesNoDump)
 {
     ChildProcess child(helper_, "wait");

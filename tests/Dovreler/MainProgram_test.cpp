@@ -284,13 +284,15 @@ TEST_F(MainProgramTest, TheBundledOfflinePageIsHeard)
 
 TEST_F(MainProgramTest, ScreenshotsOfEachTab)
 {
-    peers.service.Answer("/", SamplePage(peers.service));
+    ServeSamplePage(peers.service);
     DovrelerFolder folder("screens", {"VellAppUI.dll"});
     RunningProgram program(folder.Exe());
     HWND window = program.WaitForMainWindow();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(peers.service.WaitForRequests(1, "/", 20000));
-    Sleep(2000);  // the page is laid out and painted
+    for (const char* game : {"xingji", "jifeng", "talou", "fangkuai"})
+        EXPECT_TRUE(peers.service.WaitForRequests(1, std::string("/logo/") + game + ".png", 20000)) << game;
+    Sleep(2000);  // the page and its pictures are laid out and painted
     RECT rc;
     GetWindowRect(window, &rc);
 
@@ -309,6 +311,9 @@ TEST_F(MainProgramTest, ScreenshotsOfEachTab)
         switch (tab) {
         case 0:  // the sample page's texts
             EXPECT_GT(DarkPixels(shot, rc, {20, 100, 700, 600}), 2000) << "the game page";
+            // The games' pictures, not boxes with their names.
+            EXPECT_TRUE(Near(shot.At(rc, {17, 262}), 0x1565A8, "the first game's picture"));
+            EXPECT_TRUE(Near(shot.At(rc, {17, 507}), 0xE5484D, "the second game's picture"));
             break;
         case 1:
             EXPECT_TRUE(Near(shot.At(rc, {20, 700}), 0xF5F7FA, "emulator page"));

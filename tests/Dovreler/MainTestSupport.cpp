@@ -210,18 +210,44 @@ LRESULT CALLBACK PostedMessages::Hook(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-FakeAnswer SamplePage(const FakeWebService& service)
+namespace {
+
+// The Windows path of a file of the sample site (relative: with '/').
+std::string SampleSiteFile(const std::string& relative)
 {
-    std::string path = "Z:" + std::string(DOVRELER_SAMPLE_SITE) + "/index.html";
+    std::string path = "Z:" + std::string(DOVRELER_SAMPLE_SITE) + "/" + relative;
     for (char& c : path)
         if (c == '/')
             c = '\\';
-    std::string page = ReadFileBytes(path);
+    return path;
+}
+
+}  // namespace
+
+FakeAnswer SamplePage(const FakeWebService& service)
+{
+    std::string page = ReadFileBytes(SampleSiteFile("index.html"));
     for (size_t at = page.find("{base}"); at != std::string::npos; at = page.find("{base}"))
         page.replace(at, 6, service.BaseUrl());
     FakeAnswer answer = FakeAnswer::Text(page);
     answer.contentType = "text/html; charset=utf-8";
     return answer;
+}
+
+void ServeSamplePage(FakeWebService& service)
+{
+    service.Answer("/", SamplePage(service));
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA(SampleSiteFile("logo/*.png").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const std::string name = found.cFileName;
+        FakeAnswer picture = FakeAnswer::File(SampleSiteFile("logo/" + name));
+        picture.contentType = "image/png";
+        service.Answer("/logo/" + name, picture);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
 }
 
 namespace {

@@ -79,6 +79,10 @@ private:
 // in): a login link and four games with their download and phone links.
 FakeAnswer SamplePage(const FakeWebService& service);
 
+// The sample page at "/" of service and the games' pictures it shows (/logo/*.png), as a user
+// meets the page.
+void ServeSamplePage(FakeWebService& service);
+
 // The files of the whole Wine prefix (WINEPREFIX) and of the tests' program folder that hold any
 // of the byte strings, each as "<Unix path>\t<hex of the bytes>"; the folders named in excluded
 // (Windows paths, such as a peer's own) are left out.

@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 
+#include "BackgroundWorkers.h"
 #include "WkeWebkitUI.h"
 #include "WkeWebkitWnd.h"
 
@@ -47,6 +48,8 @@ void MainWindowTest::TearDown()
         DestroyWindow(main->GetHWND());
         PumpFor(50);
     }
+    // As the program does after its message loop: no worker of the window outlives the test.
+    WaitForBackgroundWorkers(kBackgroundWorkersExitWaitMs);
     main.reset();
     RemoveSettings(SettingsPath());
     SetDllDirectoryW(nullptr);

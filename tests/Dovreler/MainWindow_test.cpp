@@ -1,4 +1,5 @@
 // The main window's preparation, its buttons, tab options, settings menu and fly animation.
+#include "BackgroundWorkers.h"
 #include "MainGlobals.h"
 #include "MainWindowFixture.h"
 #include "WindowMessages.h"
@@ -110,6 +111,10 @@ TEST_F(MainWindowTest, WithoutTheDeviceHelperOnPrepareStopsAfterTheUsbRegistrati
     CDuiString item(L"MenuSys");
     SendMessageW(Window(), UIMSG_MENUCLICK, reinterpret_cast<WPARAM>(&item), 0);
     EXPECT_TRUE(IsShown(L"VerEnginecheck"));
+
+    // Closed while the environment check it started runs: the check ends before the process can.
+    DestroyWindow(Window());
+    EXPECT_TRUE(WaitForBackgroundWorkers(kBackgroundWorkersExitWaitMs));
 }
 
 struct StartSettingsCase {
