@@ -4,6 +4,7 @@
 #pragma once
 
 #include "support/TempDir.h"
+#include "support/TestFolders.h"
 
 #include <windows.h>
 
@@ -40,5 +41,3 @@ private:
     TempDir dir_;
 };
 
-// Copies a folder with everything in it (the target is made); false when a copy failed.
-bool CopyFolder(const std::string& from, const std::string& to);

@@ -3,6 +3,7 @@
 #include "CurjsonVersion.h"
 #include "ProcessFixture.h"
 #include "WindowMessages.h"
+#include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -15,45 +16,6 @@ namespace {
 constexpr int kEntries = 200;
 
 std::string Release(const char* version) { return SignedHelper(std::string("release-") + version); }
-
-bool CopyTree(const std::string& from, const std::string& to)
-{
-    CreateDirectoryA(to.c_str(), nullptr);
-    WIN32_FIND_DATAA found;
-    const HANDLE search = FindFirstFileA((from + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return false;
-    bool ok = true;
-    do {
-        const std::string name = found.cFileName;
-        if (name == "." || name == "..")
-            continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            ok = CopyTree(from + "\\" + name, to + "\\" + name) && ok;
-        else
-            ok = CopyFileA((from + "\\" + name).c_str(), (to + "\\" + name).c_str(), FALSE) && ok;
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    return ok;
-}
-
-void ListFiles(const std::string& folder, const std::string& prefix, std::vector<std::string>& out)
-{
-    WIN32_FIND_DATAA found;
-    const HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        const std::string name = found.cFileName;
-        if (name == "." || name == "..")
-            continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            ListFiles(folder + "\\" + name, prefix + name + "\\", out);
-        else
-            out.push_back(prefix + name);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-}
 
 int CountFiles(const std::string& folder)
 {
@@ -75,7 +37,7 @@ protected:
           site_("DOVRELER_WEB_SITE", web_.BaseUrl()), download_("DOVRELER_DOWNLOAD_HOST", web_.BaseUrl()),
           connectivity_("DOVRELER_CONNECTIVITY_HOST", web_.BaseUrl())
     {
-        if (!CopyTree(Release("1.2.0") + "\\Dovreler", Path()))
+        if (!CopyFolder(Release("1.2.0") + "\\Dovreler", Path()))
             throw std::runtime_error("cannot lay out the released program folder");
         BuildPackage();
     }

@@ -4,6 +4,7 @@
 #include "UpdateFixture.h"
 #include "UpdaterFrame.h"
 #include "support/FakeWebService.h"
+#include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -23,25 +24,6 @@ bool IsReadOnly(const std::string& path)
 {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
-}
-
-// Names below a folder, relative, files only.
-void ListFiles(const std::string& folder, const std::string& prefix, std::vector<std::string>& out)
-{
-    WIN32_FIND_DATAA found;
-    const HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        const std::string name = found.cFileName;
-        if (name == "." || name == "..")
-            continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            ListFiles(folder + "\\" + name, prefix + name + "\\", out);
-        else
-            out.push_back(prefix + name);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
 }
 
 std::vector<std::string> Files(const std::string& folder)

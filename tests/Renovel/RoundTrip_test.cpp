@@ -4,6 +4,7 @@
 #include "ProcessFixture.h"
 #include "WindowMessages.h"
 #include "support/ScreenCapture.h"
+#include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -38,31 +39,10 @@ protected:
           site_("DOVRELER_WEB_SITE", web_.BaseUrl()), download_("DOVRELER_DOWNLOAD_HOST", web_.BaseUrl()),
           connectivity_("DOVRELER_CONNECTIVITY_HOST", web_.BaseUrl())
     {
-        if (!CopyTree(Release("1.2.0") + "\\Dovreler", Path()))
+        if (!CopyFolder(Release("1.2.0") + "\\Dovreler", Path()))
             throw std::runtime_error("cannot lay out the released program folder");
     }
     ~RoundTrip() override { EndUpdaterAndMainProgram(); }
-
-    static bool CopyTree(const std::string& from, const std::string& to)
-    {
-        CreateDirectoryA(to.c_str(), nullptr);
-        WIN32_FIND_DATAA found;
-        const HANDLE search = FindFirstFileA((from + "\\*").c_str(), &found);
-        if (search == INVALID_HANDLE_VALUE)
-            return false;
-        bool ok = true;
-        do {
-            const std::string name = found.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                ok = CopyTree(from + "\\" + name, to + "\\" + name) && ok;
-            else
-                ok = CopyFileA((from + "\\" + name).c_str(), (to + "\\" + name).c_str(), FALSE) && ok;
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-        return ok;
-    }
 
     std::string Path() const { return folder_.Path() + "\\Program Files (x86)"; }
     std::string File(const std::string& relative) const { return Path() + "\\" + relative; }

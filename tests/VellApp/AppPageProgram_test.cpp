@@ -4,6 +4,7 @@
 // game page, each ending as a downloaded tile.
 #include "CppSQLite3.h"
 #include "HostTestSupport.h"
+#include "support/TestFolders.h"
 #include "support/UnixCommand.h"
 
 #include <gtest/gtest.h>
@@ -26,27 +27,6 @@ std::string SampleSite()
     return path;
 }
 
-bool CopyTree(const std::string& from, const std::string& to)
-{
-    CreateDirectoryA(to.c_str(), nullptr);
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((from + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return false;
-    bool ok = true;
-    do {
-        std::string name = found.cFileName;
-        if (name == "." || name == "..")
-            continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            ok = CopyTree(from + "\\" + name, to + "\\" + name) && ok;
-        else
-            ok = CopyFileA((from + "\\" + name).c_str(), (to + "\\" + name).c_str(), FALSE) && ok;
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    return ok;
-}
-
 class AppPageProgramTest : public HostTest {
 protected:
     AppPageProgramTest()
@@ -58,7 +38,7 @@ protected:
                 throw std::runtime_error(std::string("cannot copy ") + name);
         CreateDirectoryA(program_.File("Downloader").c_str(), nullptr);
         CopyFileA((bin + "\\xldl.dll").c_str(), program_.File("Downloader\\xldl.dll").c_str(), FALSE);
-        if (!CopyTree(bin + "\\skin", program_.File("skin")) || !CopyTree(bin + "\\data", program_.File("data")))
+        if (!CopyFolder(bin + "\\skin", program_.File("skin")) || !CopyFolder(bin + "\\data", program_.File("data")))
             throw std::runtime_error("cannot copy the skins and data");
         for (const char* role : {"DOVRELER_WEB_SITE", "DOVRELER_CONNECTIVITY_HOST"})
             SetEnvironmentVariableA(role, web_.BaseUrl().c_str());

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "support/FakeWebService.h"
+#include "support/MessagePump.h"
 #include "support/StandinStateRoot.h"
 #include "support/TempDir.h"
 
@@ -80,8 +81,6 @@ private:
     std::vector<std::string> markers_;
 };
 
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000);
-void PumpFor(DWORD ms);
 std::wstring Wide(const std::string& utf8);
 std::string Utf8Of(const std::wstring& wide);
 // Saves a screenshot of the window into the build folder.

@@ -5,6 +5,7 @@
 
 #include "AndroidVM.h"
 #include "IApkItemSuperviser.h"
+#include "support/MessagePump.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +16,6 @@
 #include <mutex>
 #include <string>
 #include <vector>
-
-// Runs the test thread's messages until done() holds (true) or timeoutMs pass (false).
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000);
-void PumpFor(DWORD ms);
 
 // Resource folder, dispatcher and GDI+ for one test, and a temporary folder of its own (TMP
 // and TEMP): the emulator bridge extracts manifests into one file there, which tests running

@@ -12,6 +12,7 @@
 #include "support/StandinStateRoot.h"
 #include "support/TempDir.h"
 #include "support/TestApk.h"
+#include "support/TestFolders.h"
 
 #include <stdexcept>
 #include <string>
@@ -23,25 +24,6 @@ constexpr char kQuenby[] = "quenby";
 // page starts at (0,90) with a 48-high tool row; its tile area has an inset of 10).
 constexpr POINT kMyAppsTab = {610, 45};
 constexpr POINT kFirstTile = {10 + 59, 90 + 48 + 44};
-
-void CopyTree(const std::string& from, const std::string& to)
-{
-    CreateDirectoryA(to.c_str(), nullptr);
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA((from + "\\*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE)
-        throw std::runtime_error("cannot read " + from);
-    do {
-        const std::string name = found.cFileName;
-        if (name == "." || name == "..")
-            continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            CopyTree(from + "\\" + name, to + "\\" + name);
-        else if (!CopyFileA((from + "\\" + name).c_str(), (to + "\\" + name).c_str(), FALSE))
-            throw std::runtime_error("cannot copy " + name);
-    } while (FindNextFileA(find, &found));
-    FindClose(find);
-}
 
 class Program {
 public:
@@ -101,8 +83,8 @@ protected:
         }
         // The tests' updater does nothing: the real one would look for updates.
         ASSERT_TRUE(CopyFileA((bin + "\\mainwnd-tests\\Renovel.exe").c_str(), folder.File("Renovel.exe").c_str(), FALSE));
-        CopyTree(bin + "\\skin", folder.File("skin"));
-        CopyTree(bin + "\\Downloader", folder.File("Downloader"));
+        ASSERT_TRUE(CopyFolder(bin + "\\skin", folder.File("skin")));
+        ASSERT_TRUE(CopyFolder(bin + "\\Downloader", folder.File("Downloader")));
         CreateDirectoryA(folder.File("data").c_str(), nullptr);
         CreateDirectoryA(folder.File("apkdownloads").c_str(), nullptr);
         // The tiles' icons, as the acquisition actions leave them in the icon folder.
