@@ -11,21 +11,12 @@ work="$build/bench-engine-run"
 folder="$build/bin/bench-engine"
 signing="$build/bin/test-signing"
 rm -rf "$work"
-mkdir -p "$work/standin-state" "$folder/data"
-export DOVRELER_STANDIN_STATE
-DOVRELER_STANDIN_STATE=$(winepath -w "$work/standin-state" 2>/dev/null)
+mkdir -p "$folder/data"
+source "$src/bench/fake-web.sh"
+use_standin_state "$work"
 printf '[Trust]\r\nEmulatorInstaller=%s\r\n' "$(cat "$signing/signer.sha1")" >"$folder/data/VellConfig.ini"
 
-python3 -B "$src/tests/peers/fake_web.py" --ready "$work/port" --log "$work/fake_web.log" \
-    --site "$src/tests/peers/sample-site" &
-for _ in $(seq 150); do
-    [ -s "$work/port" ] && break
-    sleep 0.1
-done
-port=$(cat "$work/port")
-# The service's lifeline: it ends with this script. No program started from here on may inherit it.
-exec 3<>"/dev/tcp/127.0.0.1/$port"
-printf 'GET /_fake/lifeline HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n' >&3
+start_fake_web "$work"  # port, base; the lifeline on descriptor 3
 
 route() {
     python3 -B -c 'import sys, urllib.request
@@ -36,7 +27,6 @@ opener.open(urllib.request.Request(sys.argv[1], data=sys.argv[2].encode(), metho
 route '{"path": "/pc/updateSimulators", "answers": [{"body": "{\"version\":\"2.0\"}"}]}'
 route "{\"path\": \"/upload/tovira.exe\", \"answers\": [{\"file\": \"$signing/installer-signed.exe\", \"rate_bps\": 4096}]}"
 
-base="http://127.0.0.1:$port"
 export DOVRELER_WEB_SERVICE=$base DOVRELER_WEB_SITE=$base DOVRELER_DOWNLOAD_HOST=$base \
        DOVRELER_CONNECTIVITY_HOST=$base
 wine "$exe" 3>&- 2>&1 | tr -d '\r'
